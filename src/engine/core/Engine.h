@@ -1,0 +1,206 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+/// A subsystem of the engine that takes part in the frame (physics, animation, UI, audio).
+/// Created on first use through `Engine::GetSystem<T>()`, owned by the engine.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    /// Each fixed step, after every FixedUpdate (physics steps and dispatches here).
+    virtual void FixedStep(float /*dt*/) {}
+    /// After input is latched, before Start / Update (UI and pointer-on-collider events).
+    virtual void EarlyUpdate() {}
+    /// After Update and the delayed calls and routines, before LateUpdate (animation, particles).
+    virtual void PreLateUpdate(float /*dt*/) {}
+    /// At the end of the frame, after rendering and end-of-frame routines, before destroys.
+    virtual void EndOfFrame() {}
+    /// A scene is about to be unloaded (its objects are still alive).
+    virtual void OnSceneUnloading(Scene& /*scene*/) {}
+};
+
+/// The headless engine: owns the scenes, runs the frame, keeps game time, input, delayed calls
+/// and routines. Exactly one exists at a time (`Engine::Current()`); main thread only.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine that exists now. Calling it when none exists is a programming error.
+    static Engine& Current();
+    static bool Exists();
+
+    /// Runs one whole frame of `dt` seconds (UpdateFrame then EndFrame).
+    void RunFrame(float dt);
+    /// Runs frames of `dt` until `seconds` of game time have passed.
+    void RunFor(float seconds, float dt = 1.0f / 60.0f);
+    /// Steps 1–5 of the frame: fixed steps, input, Start/Update, delayed calls and routines, LateUpdate.
+    void UpdateFrame(float dt);
+    /// Step 7: end-of-frame routines, destroys, scene swap. The front end renders in between.
+    void EndFrame();
+
+    Scene& activeScene() { return *active_; }
+    /// Objects kept across scene loads (DontDestroyOnLoad) live here.
+    Scene& persistentScene() { return *persistent_; }
+    /// Makes `scene` the active scene at the end of this frame (the old one is unloaded then).
+    /// When no frame is running, the swap happens at once.
+    void QueueActiveScene(std::unique_ptr<Scene> scene);
+    /// True while a queued scene waits for the end of the frame.
+    bool sceneSwapPending() const { return pendingScene_ != nullptr; }
+    /// Called after each scene swap with the new active scene.
+    std::function<void(Scene&)> onSceneActivated;
+
+    /// Ends an object (and its children) or a component at the end of the frame, or after `delay`.
+    void Destroy(Object* target, float delay = 0.0f);
+    /// Moves a root object (with its children) into the persistent scene.
+    void DontDestroyOnLoad(GameObject& obj);
+
+    Input& input() { return input_; }
+    /// A source of raw events fed every frame (not owned; null for none).
+    void SetInputSource(InputSource* source) { inputSource_ = source; }
+
+    /// Tells every active behaviour the application lost (true) or regained (false) focus.
+    void SetApplicationPaused(bool paused);
+
+    /// The engine's instance of system S, created on first use.
+    template <class S>
+    S& GetSystem() {
+        for (auto& [type, sys] : systems_)
+            if (type == std::type_index(typeid(S))) return static_cast<S&>(*sys);
+        auto s = std::make_unique<S>();
+        S& ref = *s;
+        systems_.emplace_back(std::type_index(typeid(S)), std::move(s));
+        return ref;
+    }
+    /// The instance of S if it exists.
+    template <class S>
+    S* FindSystem() {
+        for (auto& [type, sys] : systems_)
+            if (type == std::type_index(typeid(S))) return static_cast<S*>(sys.get());
+        return nullptr;
+    }
+
+    /// Visits every object of the persistent and the active scene (creation order).
+    template <class F>
+    void ForEachObject(F&& f) {
+        for (Scene* s : {persistent_.get(), active_.get()})
+            for (size_t i = 0; i < s->objects_.size(); ++i) f(*s->objects_[i]);
+    }
+
+    // Game time (see `Time`).
+    double time() const { return inFixed_ ? fixedTime_ : time_; }
+    float deltaTime() const { return inFixed_ ? fixedDeltaTime_ : deltaTime_; }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    double fixedTime() const { return fixedTime_; }
+    int frameCount() const { return frameCount_; }
+    bool inFrame() const { return inFrame_; }
+
+    // Lifecycle plumbing used by GameObject / Component; not for game code.
+    void AwakeComponent(Component& c);
+    void UpdateComponentActive(Component& c);
+
+    // Scheduler plumbing used by Behaviour.
+    void AddInvoke(Behaviour& owner, std::string_view name, double delay, double interval, std::function<void()> fn);
+    void CancelInvokes(const Behaviour& owner, std::string_view name, bool all);
+    bool HasInvoke(const Behaviour& owner, std::string_view name, bool all) const;
+    CoroutineHandle AddCoroutine(Behaviour& owner, std::string_view name, Routine routine);
+    void StopCoroutines(const Behaviour& owner, std::string_view name, uint64_t id, bool all);
+    bool HasCoroutine(const Behaviour& owner, std::string_view name) const;
+
+private:
+    struct InvokeRecord {
+        Behaviour* owner;
+        uint32_t ownerIndex, ownerGen;
+        std::string name;
+        double due;
+        double interval;  // < 0: once
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    struct CoroutineRecord {
+        Behaviour* owner;
+        std::string name;
+        uint64_t id;
+        Routine::Handle handle;
+        int waitFrame;    // frame in which the current wait began
+        double resumeAt;  // for Seconds
+        bool running = false;
+        bool stopped = false;
+    };
+    struct PendingDestroy {
+        uint32_t index, generation;
+        double due;
+    };
+
+    void RunPendingStarts();
+    void RunFixedStep();
+    void RunInvokes();
+    void ResumeCoroutines(bool endOfFrame);
+    bool Step(CoroutineRecord& r);  // resume once; false when finished or stopped
+    void ProcessDestroys();
+    void DestroyNow(std::vector<GameObject*>& objects, std::vector<Component*>& components);
+    void UnloadScene(Scene& scene);
+    void ActivateScene(Scene& scene);
+    void PurgeDead();
+
+    static Engine* current_;
+    std::unique_ptr<Scene> active_, persistent_, pendingScene_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    std::vector<Behaviour*> behaviours_;  // every awoken behaviour, order of waking
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<InvokeRecord> invokes_;
+    std::vector<CoroutineRecord> coroutines_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<Component*> dying_;  // marked during DestroyNow
+    Input input_;
+    InputSource* inputSource_ = nullptr;
+    double time_ = 0, fixedTime_ = 0, accumulator_ = 0;
+    float deltaTime_ = 0, fixedDeltaTime_ = 0.02f;
+    int frameCount_ = 0;
+    bool inFixed_ = false, inFrame_ = false;
+    uint64_t nextCoroutineId_ = 1;
+    bool needPurge_ = false;
+};
+
+// Free helpers for game code, acting on the current engine.
+
+/// Ends `target` at the end of the frame (or after `delay` seconds). Null is ignored.
+inline void Destroy(Object* target, float delay = 0.0f) {
+    if (target) Engine::Current().Destroy(target, delay);
+}
+inline void DontDestroyOnLoad(GameObject& obj) { Engine::Current().DontDestroyOnLoad(obj); }
+/// First active object named `nameOrPath` ("root/child" paths too), persistent scene first.
+GameObject* Find(std::string_view nameOrPath);
+/// First active object with `tag`; null if none.
+GameObject* FindWithTag(std::string_view tag);
+void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
+/// First active object's component of type T (persistent scene first, then creation order).
+template <class T>
+T* FindObjectOfType() {
+    T* found = nullptr;
+    Engine::Current().ForEachObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy() && !o.destroyRequested()) found = o.GetComponent<T>();
+    });
+    return found;
+}
+template <class T>
+void FindObjectsOfType(std::vector<T*>& out) {
+    Engine::Current().ForEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && !o.destroyRequested()) o.GetComponents<T>(out);
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+namespace {
+Vec2 Rotate(Vec2 v, float degrees) {
+    float r = degrees * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+}  // namespace
+
+void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; ++version_; }
+void Transform::SetLocalRotation(float d) { localRotation_ = d; ++version_; }
+void Transform::SetLocalScale(Vec3 s) { localScale_ = s; ++version_; }
+
+Vec3 Transform::TransformPoint(Vec3 p) const {
+    Vec3 s = lossyScale();
+    Vec2 v = Rotate({p.x * s.x, p.y * s.y}, rotation());
+    Vec3 o = position();
+    return {o.x + v.x, o.y + v.y, o.z + p.z * s.z};
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 p) const {
+    Vec3 o = position();
+    Vec3 s = lossyScale();
+    Vec2 v = Rotate({p.x - o.x, p.y - o.y}, -rotation());
+    auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.0f : a / b; };
+    return {div(v.x, s.x), div(v.y, s.y), div(p.z - o.z, s.z)};
+}
+
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+
+float Transform::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+
+void Transform::SetRotation(float d) { SetLocalRotation(parent_ ? d - parent_->rotation() : d); }
+
+Vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    Vec3 p = parent_->lossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+Vec2 Transform::right() const { return Rotate({1, 0}, rotation()); }
+Vec2 Transform::up() const { return Rotate({0, 1}, rotation()); }
+Vec2 Transform::TransformDirection(Vec2 d) const { return Rotate(d, rotation()); }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    Vec3 world = position();
+    float worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(world);
+        SetRotation(worldRot);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
+        auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+    }
+    ++version_;
+    gameObject().OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_) {
+            if (c->gameObject().name() == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Transform*>(cur == this ? nullptr : cur);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,276 @@
+#include "engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include "common/Recorder.h"
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+using testing_support::Recorder;
+
+namespace {
+std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& label) {
+    std::vector<std::string> out;
+    for (auto& l : log)
+        if (l.rfind(label + ".", 0) == 0) out.push_back(l);
+    return out;
+}
+}  // namespace
+
+TEST(Lifecycle, FirstFrameOrderAcrossPhases) {
+    std::vector<std::string> log;  // outlives the engine, which records OnDestroy into it
+    Engine e;
+    GameObject* go = e.activeScene().CreateGameObject("a");
+    go->AddComponent<Recorder>(&log, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    log.clear();
+    e.RunFrame(0.02f);  // exactly one fixed step
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    log.clear();
+    e.RunFrame(1.0f / 60);  // accumulator 0.0167 < 0.02: no fixed step
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
+TEST(Lifecycle, SceneActivationWakesEveryObjectBeforeEnabling) {
+    std::vector<std::string> log;  // outlives the engine, which records OnDestroy into it
+    Engine e;
+    auto scene = std::make_unique<Scene>("s", 3);
+    scene->CreateGameObject("a")->AddComponent<Recorder>(&log, "a");
+    GameObject* hidden = scene->CreateGameObject("b");
+    hidden->SetActive(false);
+    hidden->AddComponent<Recorder>(&log, "b");
+    EXPECT_TRUE(log.empty());  // nothing wakes while the scene is being built
+    e.QueueActiveScene(std::move(scene));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    EXPECT_EQ(e.activeScene().buildIndex(), 3);
+    log.clear();
+    Find("b");  // inactive objects are not found
+    EXPECT_EQ(Find("b"), nullptr);
+    hidden->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
+}
+
+TEST(Lifecycle, InstantiatedDuringUpdateStartsNextFrame) {
+    std::vector<std::string> log;  // outlives the engine, which records OnDestroy into it
+    Engine e;
+    auto* a = e.activeScene().CreateGameObject("a")->AddComponent<Recorder>(&log, "a");
+    bool once = false;
+    a->onUpdate = [&] {
+        if (once) return;
+        once = true;
+        e.activeScene().CreateGameObject("b")->AddComponent<Recorder>(&log, "b");
+    };
+    e.RunFrame(0.01f);
+    EXPECT_EQ(Filter(log, "b"), (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
+    log.clear();
+    e.RunFrame(0.01f);
+    EXPECT_EQ(Filter(log, "b"), (std::vector<std::string>{"b.Start", "b.FixedUpdate", "b.Update", "b.LateUpdate"}));
+}
+
+TEST(Lifecycle, DeactivationReachesChildrenAndStartWaits) {
+    std::vector<std::string> log;  // outlives the engine, which records OnDestroy into it
+    Engine e;
+    GameObject* parent = e.activeScene().CreateGameObject("p");
+    GameObject* child = e.activeScene().CreateGameObject("c", &parent->transform());
+    parent->SetActive(false);
+    child->AddComponent<Recorder>(&log, "c");
+    EXPECT_FALSE(child->activeInHierarchy());
+    e.RunFrame(0.02f);
+    EXPECT_TRUE(log.empty());
+    parent->SetActive(true);
+    e.RunFrame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.FixedUpdate", "c.Update",
+                                             "c.LateUpdate"}));
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST(Destroy, TakesEffectAtEndOfFrameAndRefsTurnFalse) {
+    std::vector<std::string> log;  // outlives the engine, which records OnDestroy into it
+    Engine e;
+    GameObject* go = e.activeScene().CreateGameObject("a");
+    GameObject* child = e.activeScene().CreateGameObject("child", &go->transform());
+    auto* rec = child->AddComponent<Recorder>(&log, "c");
+    Ref<GameObject> ref(go);
+    Ref<Recorder> recRef(rec);
+    rec->onUpdate = [&] {
+        Destroy(go);
+        EXPECT_TRUE(ref);  // still alive for the rest of the frame
+    };
+    e.RunFrame(0.01f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(recRef);
+    EXPECT_EQ(log.back(), "c.OnDestroy");
+    EXPECT_EQ(e.activeScene().objects().size(), 0u);
+}
+
+TEST(Destroy, DelayedDestroyWaitsForItsTime) {
+    Engine e;
+    GameObject* go = e.activeScene().CreateGameObject("a");
+    Ref<GameObject> ref(go);
+    Destroy(go, 0.5f);
+    e.RunFor(0.45f);
+    EXPECT_TRUE(ref);
+    e.RunFor(0.1f);
+    EXPECT_FALSE(ref);
+}
+
+namespace {
+class Timed final : public Behaviour {
+public:
+    std::vector<std::pair<std::string, float>> hits;
+    Routine Wait(float s) {
+        hits.push_back({"begin", Time::time()});
+        co_await WaitForSeconds(s);
+        hits.push_back({"after", Time::time()});
+        co_await NextFrame();
+        hits.push_back({"next", Time::time()});
+        co_await WaitForEndOfFrame();
+        hits.push_back({"eof", Time::time()});
+    }
+};
+}  // namespace
+
+TEST(Timing, InvokeRunsOnFirstFrameAtOrAfterDelay) {
+    Engine e;
+    auto* t = e.activeScene().CreateGameObject("t")->AddComponent<Timed>();
+    int calls = 0;
+    float at = 0;
+    t->Invoke("Go", 0.3f, [&] {
+        ++calls;
+        at = Time::time();
+    });
+    EXPECT_TRUE(t->IsInvoking("Go"));
+    for (int i = 0; i < 17; ++i) e.RunFrame(1.0f / 60);
+    EXPECT_EQ(calls, 0);
+    e.RunFrame(1.0f / 60);  // frame 18 reaches 0.3 s
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(at, 0.3f, 1e-4);
+    EXPECT_FALSE(t->IsInvoking("Go"));
+}
+
+TEST(Timing, CancelInvokeByNameAndAll) {
+    Engine e;
+    auto* t = e.activeScene().CreateGameObject("t")->AddComponent<Timed>();
+    int a = 0, b = 0;
+    t->Invoke("A", 0.1f, [&] { ++a; });
+    t->Invoke("B", 0.1f, [&] { ++b; });
+    t->CancelInvoke("A");
+    e.RunFor(0.2f);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    t->Invoke("A", 0.1f, [&] { ++a; });
+    t->Invoke("B", 0.1f, [&] { ++b; });
+    t->CancelInvoke();
+    e.RunFor(0.2f);
+    EXPECT_EQ(a + b, 1);
+}
+
+TEST(Timing, InvokeSurvivesDeactivationButNotDestroy) {
+    Engine e;
+    auto* t = e.activeScene().CreateGameObject("t")->AddComponent<Timed>();
+    int calls = 0;
+    t->Invoke("A", 0.1f, [&] { ++calls; });
+    t->gameObject().SetActive(false);
+    e.RunFor(0.2f);
+    EXPECT_EQ(calls, 1);
+    t->gameObject().SetActive(true);
+    t->Invoke("A", 0.1f, [&] { ++calls; });
+    Destroy(&t->gameObject());
+    e.RunFor(0.2f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Timing, RoutineWaitsAndFirstStepRunsInStartCall) {
+    Engine e;
+    auto* t = e.activeScene().CreateGameObject("t")->AddComponent<Timed>();
+    e.RunFrame(1.0f / 60);
+    t->StartCoroutine("Wait", t->Wait(0.3f));
+    ASSERT_EQ(t->hits.size(), 1u);
+    EXPECT_TRUE(t->IsRunning("Wait"));
+    float start = t->hits[0].second;
+    while (t->hits.size() < 2) e.RunFrame(1.0f / 60);
+    EXPECT_GE(t->hits[1].second - start, 0.3f - 1e-4f);
+    EXPECT_LT(t->hits[1].second - start, 0.3f + 1.0f / 60);
+    e.RunFrame(1.0f / 60);
+    ASSERT_EQ(t->hits.size(), 4u);  // next frame, then the end of that same frame
+    EXPECT_FLOAT_EQ(t->hits[2].second, t->hits[3].second);
+    EXPECT_FALSE(t->IsRunning("Wait"));
+}
+
+TEST(Timing, RoutineStopsOnDeactivationAndByName) {
+    Engine e;
+    auto* t = e.activeScene().CreateGameObject("t")->AddComponent<Timed>();
+    t->StartCoroutine("Wait", t->Wait(0.1f));
+    t->gameObject().SetActive(false);
+    t->gameObject().SetActive(true);
+    e.RunFor(0.5f);
+    EXPECT_EQ(t->hits.size(), 1u);
+    t->StartCoroutine("Wait", t->Wait(0.1f));
+    t->StopCoroutine("Wait");
+    e.RunFor(0.5f);
+    EXPECT_EQ(t->hits.size(), 2u);
+    auto h = t->StartCoroutine("Wait", t->Wait(0.1f));
+    t->StopCoroutine(h);
+    e.RunFor(0.5f);
+    EXPECT_EQ(t->hits.size(), 3u);
+}
+
+TEST(Events, DestroyedSubscriberIsNeverCalled) {
+    std::vector<std::string> got;
+    Engine e;
+    Event<int> ev;
+    GameObject* a = e.activeScene().CreateGameObject("a");
+    GameObject* b = e.activeScene().CreateGameObject("b");
+    ev.Subscribe(a, [&](int v) { got.push_back("a" + std::to_string(v)); });
+    ev.Subscribe(b, [&](int v) { got.push_back("b" + std::to_string(v)); });
+    ev.Raise(1);
+    Destroy(a);
+    e.RunFrame(0.01f);
+    ev.Raise(2);
+    ev.Unsubscribe(b);
+    ev.Raise(3);
+    EXPECT_EQ(got, (std::vector<std::string>{"a1", "b1", "b2"}));
+    EXPECT_EQ(ev.count(), 0);
+}
+
+TEST(Finding, ByNamePathTagAndType) {
+    std::vector<std::string> log;  // outlives the engine, which records OnDestroy into it
+    Engine e;
+    GameObject* root = e.activeScene().CreateGameObject("Canvas");
+    GameObject* panel = e.activeScene().CreateGameObject("Pause", &root->transform());
+    panel->SetTag("Portal");
+    panel->AddComponent<Recorder>(&log, "p");
+    EXPECT_EQ(Find("Canvas/Pause"), panel);
+    EXPECT_EQ(Find("Pause"), panel);
+    EXPECT_EQ(FindWithTag("Portal"), panel);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), panel->GetComponent<Recorder>());
+    DontDestroyOnLoad(*root);
+    e.QueueActiveScene(std::make_unique<Scene>("next", 1));
+    EXPECT_EQ(Find("Canvas/Pause"), panel);  // kept across the load
+    panel->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+}
+
+TEST(TransformHierarchy, WorldAndLocalCompose) {
+    Engine e;
+    GameObject* p = e.activeScene().CreateGameObject("p");
+    GameObject* c = e.activeScene().CreateGameObject("c", &p->transform());
+    p->transform().SetPosition({10, 0, 0});
+    p->transform().SetRotation(90);
+    p->transform().SetLocalScale({2, 2, 1});
+    c->transform().SetLocalPosition({1, 0, 0});
+    Vec3 w = c->transform().position();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    EXPECT_NEAR(c->transform().right().y, 1, 1e-5);
+    EXPECT_NEAR(c->transform().up().x, -1, 1e-5);
+    c->transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(c->transform().localPosition().y, 5, 1e-4);
+    c->transform().SetParent(nullptr);
+    EXPECT_NEAR(c->transform().position().x, 0, 1e-4);
+    EXPECT_NEAR(c->transform().lossyScale().x, 2, 1e-4);
+}
