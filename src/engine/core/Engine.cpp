@@ -50,7 +50,9 @@ Engine& Engine::Current() {
     assert(current_ && "no Engine exists");
     return *current_;
 }
-bool Engine::Exists() { return current_ != nullptr; }
+bool Engine::Exists() {
+    return current_ != nullptr;
+}
 
 // ---- frame ---------------------------------------------------------------------------------------
 
@@ -334,7 +336,9 @@ void Engine::DontDestroyOnLoad(GameObject& obj) {
     }
 }
 
-void Engine::PurgeDead() { needPurge_ = false; }
+void Engine::PurgeDead() {
+    needPurge_ = false;
+}
 
 void Engine::SetApplicationPaused(bool paused) {
     size_t n = behaviours_.size();
@@ -348,18 +352,20 @@ void Engine::SetApplicationPaused(bool paused) {
 
 void Engine::AddInvoke(Behaviour& owner, std::string_view name, double delay, double interval,
                        std::function<void()> fn) {
-    invokes_.push_back({&owner, owner.handleIndex(), owner.handleGeneration(), std::string(name), time_ + delay,
-                        interval, std::move(fn)});
+    invokes_.push_back({&owner, owner.handleIndex(), owner.handleGeneration(), std::string(name),
+                        time_ + delay, interval, std::move(fn)});
 }
 
 void Engine::CancelInvokes(const Behaviour& owner, std::string_view name, bool all) {
     for (auto& r : invokes_)
-        if (r.owner == &owner && r.ownerGen == owner.handleGeneration() && (all || r.name == name)) r.cancelled = true;
+        if (r.owner == &owner && r.ownerGen == owner.handleGeneration() && (all || r.name == name))
+            r.cancelled = true;
 }
 
 bool Engine::HasInvoke(const Behaviour& owner, std::string_view name, bool all) const {
     for (auto& r : invokes_)
-        if (!r.cancelled && r.owner == &owner && r.ownerGen == owner.handleGeneration() && (all || r.name == name))
+        if (!r.cancelled && r.owner == &owner && r.ownerGen == owner.handleGeneration() &&
+            (all || r.name == name))
             return true;
     return false;
 }
@@ -368,7 +374,8 @@ void Engine::RunInvokes() {
     size_t n = invokes_.size();
     for (size_t i = 0; i < n; ++i) {
         if (invokes_[i].cancelled || invokes_[i].due > time_ + kTimeEpsilon) continue;
-        if (!Object::Resolve(invokes_[i].ownerIndex, invokes_[i].ownerGen) || invokes_[i].owner->destroyRequested()) {
+        if (!Object::Resolve(invokes_[i].ownerIndex, invokes_[i].ownerGen) ||
+            invokes_[i].owner->destroyRequested()) {
             invokes_[i].cancelled = true;
             continue;
         }
@@ -403,7 +410,8 @@ CoroutineHandle Engine::AddCoroutine(Behaviour& owner, std::string_view name, Ro
     size_t idx = coroutines_.size() - 1;
     if (!Step(coroutines_[idx])) {
         // Step may have appended more routines; find ours again by id.
-        auto it = std::find_if(coroutines_.begin(), coroutines_.end(), [id](const CoroutineRecord& r) { return r.id == id; });
+        auto it = std::find_if(coroutines_.begin(), coroutines_.end(),
+                               [id](const CoroutineRecord& r) { return r.id == id; });
         if (it != coroutines_.end()) {
             it->handle.destroy();
             coroutines_.erase(it);
@@ -419,7 +427,8 @@ bool Engine::Step(CoroutineRecord& rec) {
     h.promise().wait = WaitKind::None;
     h.resume();
     // The record may have moved if the step started routines: look it up again.
-    auto it = std::find_if(coroutines_.begin(), coroutines_.end(), [id](const CoroutineRecord& r) { return r.id == id; });
+    auto it = std::find_if(coroutines_.begin(), coroutines_.end(),
+                           [id](const CoroutineRecord& r) { return r.id == id; });
     CoroutineRecord& r = *it;
     r.running = false;
     if (h.promise().error) {
@@ -446,13 +455,21 @@ void Engine::ResumeCoroutines(bool endOfFrame) {
         auto& p = r.handle.promise();
         bool ready = false;
         switch (p.wait) {
-            case WaitKind::EndOfFrame: ready = endOfFrame; break;
-            case WaitKind::NextFrame: ready = !endOfFrame && frameCount_ > r.waitFrame; break;
+            case WaitKind::EndOfFrame:
+                ready = endOfFrame;
+                break;
+            case WaitKind::NextFrame:
+                ready = !endOfFrame && frameCount_ > r.waitFrame;
+                break;
             case WaitKind::Seconds:
                 ready = !endOfFrame && frameCount_ > r.waitFrame && time_ >= r.resumeAt - kTimeEpsilon;
                 break;
-            case WaitKind::Async: ready = !endOfFrame && (!p.async || p.async->isDone()); break;
-            case WaitKind::None: ready = !endOfFrame; break;
+            case WaitKind::Async:
+                ready = !endOfFrame && (!p.async || p.async->isDone());
+                break;
+            case WaitKind::None:
+                ready = !endOfFrame;
+                break;
         }
         if (!ready) continue;
         if (!Step(coroutines_[i])) coroutines_[i].stopped = true;
@@ -485,22 +502,37 @@ bool Engine::HasCoroutine(const Behaviour& owner, std::string_view name) const {
 void Behaviour::Invoke(std::string_view name, float delay, std::function<void()> fn) {
     Engine::Current().AddInvoke(*this, name, delay, -1, std::move(fn));
 }
-void Behaviour::InvokeRepeating(std::string_view name, float delay, float interval, std::function<void()> fn) {
+void Behaviour::InvokeRepeating(std::string_view name, float delay, float interval,
+                                std::function<void()> fn) {
     Engine::Current().AddInvoke(*this, name, delay, interval, std::move(fn));
 }
-void Behaviour::CancelInvoke(std::string_view name) { Engine::Current().CancelInvokes(*this, name, false); }
-void Behaviour::CancelInvoke() { Engine::Current().CancelInvokes(*this, {}, true); }
-bool Behaviour::IsInvoking(std::string_view name) const { return Engine::Current().HasInvoke(*this, name, false); }
-bool Behaviour::IsInvoking() const { return Engine::Current().HasInvoke(*this, {}, true); }
+void Behaviour::CancelInvoke(std::string_view name) {
+    Engine::Current().CancelInvokes(*this, name, false);
+}
+void Behaviour::CancelInvoke() {
+    Engine::Current().CancelInvokes(*this, {}, true);
+}
+bool Behaviour::IsInvoking(std::string_view name) const {
+    return Engine::Current().HasInvoke(*this, name, false);
+}
+bool Behaviour::IsInvoking() const {
+    return Engine::Current().HasInvoke(*this, {}, true);
+}
 CoroutineHandle Behaviour::StartCoroutine(std::string_view name, Routine routine) {
     return Engine::Current().AddCoroutine(*this, name, std::move(routine));
 }
-void Behaviour::StopCoroutine(std::string_view name) { Engine::Current().StopCoroutines(*this, name, 0, false); }
+void Behaviour::StopCoroutine(std::string_view name) {
+    Engine::Current().StopCoroutines(*this, name, 0, false);
+}
 void Behaviour::StopCoroutine(CoroutineHandle h) {
     if (h) Engine::Current().StopCoroutines(*this, {}, h.id, false);
 }
-void Behaviour::StopAllCoroutines() { Engine::Current().StopCoroutines(*this, {}, 0, true); }
-bool Behaviour::IsRunning(std::string_view name) const { return Engine::Current().HasCoroutine(*this, name); }
+void Behaviour::StopAllCoroutines() {
+    Engine::Current().StopCoroutines(*this, {}, 0, true);
+}
+bool Behaviour::IsRunning(std::string_view name) const {
+    return Engine::Current().HasCoroutine(*this, name);
+}
 
 // ---- finding and time ----------------------------------------------------------------------------
 
@@ -524,11 +556,23 @@ void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out)
     });
 }
 
-float Time::time() { return static_cast<float>(Engine::Current().time()); }
-double Time::timeAsDouble() { return Engine::Current().time(); }
-float Time::deltaTime() { return Engine::Current().deltaTime(); }
-float Time::fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
-float Time::fixedTime() { return static_cast<float>(Engine::Current().fixedTime()); }
-int Time::frameCount() { return Engine::Current().frameCount(); }
+float Time::time() {
+    return static_cast<float>(Engine::Current().time());
+}
+double Time::timeAsDouble() {
+    return Engine::Current().time();
+}
+float Time::deltaTime() {
+    return Engine::Current().deltaTime();
+}
+float Time::fixedDeltaTime() {
+    return Engine::Current().fixedDeltaTime();
+}
+float Time::fixedTime() {
+    return static_cast<float>(Engine::Current().fixedTime());
+}
+int Time::frameCount() {
+    return Engine::Current().frameCount();
+}
 
 }  // namespace engine

@@ -113,7 +113,8 @@ public:
     void UpdateComponentActive(Component& c);
 
     // Scheduler plumbing used by Behaviour.
-    void AddInvoke(Behaviour& owner, std::string_view name, double delay, double interval, std::function<void()> fn);
+    void AddInvoke(Behaviour& owner, std::string_view name, double delay, double interval,
+                   std::function<void()> fn);
     void CancelInvokes(const Behaviour& owner, std::string_view name, bool all);
     bool HasInvoke(const Behaviour& owner, std::string_view name, bool all) const;
     CoroutineHandle AddCoroutine(Behaviour& owner, std::string_view name, Routine routine);
@@ -181,7 +182,9 @@ private:
 inline void Destroy(Object* target, float delay = 0.0f) {
     if (target) Engine::Current().Destroy(target, delay);
 }
-inline void DontDestroyOnLoad(GameObject& obj) { Engine::Current().DontDestroyOnLoad(obj); }
+inline void DontDestroyOnLoad(GameObject& obj) {
+    Engine::Current().DontDestroyOnLoad(obj);
+}
 /// First active object named `nameOrPath` ("root/child" paths too), persistent scene first.
 GameObject* Find(std::string_view nameOrPath);
 /// First active object with `tag`; null if none.

@@ -38,7 +38,9 @@ void GameObject::SetActive(bool value) {
     RefreshActive(true);
 }
 
-void GameObject::OnParentChanged() { RefreshActive(true); }
+void GameObject::OnParentChanged() {
+    RefreshActive(true);
+}
 
 void GameObject::RefreshActive(bool notify) {
     Transform* p = transform_->parent();
@@ -64,16 +66,27 @@ void GameObject::WakeIfReady() {
     for (size_t i = 0; i < components_.size(); ++i) e.UpdateComponentActive(*components_[i]);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->CompareTag(t);
+}
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (gameObject_->scene() && gameObject_->scene()->isLive() && awoken_) Engine::Current().UpdateComponentActive(*this);
+    if (gameObject_->scene() && gameObject_->scene()->isLive() && awoken_)
+        Engine::Current().UpdateComponentActive(*this);
 }
 
 namespace Layers {
@@ -97,7 +110,9 @@ int NameToLayer(std::string_view name) {
         if (!n[i].empty() && n[i] == name) return i;
     return -1;
 }
-std::string LayerToName(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : std::string(); }
+std::string LayerToName(int layer) {
+    return layer >= 0 && layer < 32 ? Names()[layer] : std::string();
+}
 void Define(int layer, std::string name) {
     if (layer >= 0 && layer < 32) Names()[layer] = std::move(name);
 }

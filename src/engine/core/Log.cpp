@@ -23,24 +23,34 @@ LogState& State() {
 }
 spdlog::logger& Console(LogState& s) {
     if (!s.console) {
-        s.console = std::make_shared<spdlog::logger>("quickhop", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        s.console = std::make_shared<spdlog::logger>("quickhop",
+                                                     std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         s.console->set_pattern("%^[%l]%$ %v");
     }
     return *s.console;
 }
 spdlog::level::level_enum ToSpd(Log::Level l) {
     switch (l) {
-        case Log::Level::Info: return spdlog::level::info;
-        case Log::Level::Warning: return spdlog::level::warn;
-        case Log::Level::Error: return spdlog::level::err;
+        case Log::Level::Info:
+            return spdlog::level::info;
+        case Log::Level::Warning:
+            return spdlog::level::warn;
+        case Log::Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(Level::Info, text); }
-void Log::Warning(std::string_view text) { Write(Level::Warning, text); }
-void Log::Error(std::string_view text) { Write(Level::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(Level::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(Level::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(Level::Error, text);
+}
 
 void Log::Write(Level level, std::string_view text) {
     LogState& s = State();
@@ -81,7 +91,8 @@ LogCapture::~LogCapture() {
 }
 
 int LogCapture::Count(std::string_view text) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Log::Line& l) { return l.text == text; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Log::Line& l) { return l.text == text; }));
 }
 
 bool LogCapture::Contains(std::string_view fragment) const {

@@ -18,9 +18,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float Length() const { return std::sqrt(x * x + y * y); }
     constexpr float SqrLength() const { return x * x + y * y; }
@@ -38,7 +50,9 @@ struct Vec2 {
         return std::acos(std::clamp(Dot(a, b) / d, -1.0f, 1.0f)) * kRad2Deg;
     }
 };
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 /// A 3D vector; the game is 2D, z orders cameras and parallax layers.
 struct Vec3 {
@@ -53,8 +67,18 @@ struct Vec3 {
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
     constexpr bool operator==(const Vec3&) const = default;
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
     static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
@@ -72,7 +96,9 @@ struct Vec3 {
     /// Critically damped spring toward `target`; `velocity` carries state between calls.
     static Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt);
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
 /// RGBA colour, each channel 0..1.
 struct Color {
@@ -100,19 +126,31 @@ struct Bounds {
 /// Axis-aligned rectangle by corner and size (pixels or normalised units).
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
-    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    constexpr bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
 namespace Mathf {
-inline float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float MoveTowards(float c, float t, float d) { return std::abs(t - c) <= d ? t : c + (t > c ? d : -d); }
+inline float Clamp(float v, float lo, float hi) {
+    return std::clamp(v, lo, hi);
+}
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float MoveTowards(float c, float t, float d) {
+    return std::abs(t - c) <= d ? t : c + (t > c ? d : -d);
+}
 inline bool Approximately(float a, float b) {
     return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1e-6f);
 }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
 /// Critically damped spring on one axis (game-programming-gems formulation).
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
                  float maxSpeed = 1e30f);

@@ -13,7 +13,10 @@ public:
     float progress() const { return progress_; }
     /// Set by the job's owner on the main thread.
     void SetProgress(float p) { progress_ = p; }
-    void Complete() { done_ = true; progress_ = 1.0f; }
+    void Complete() {
+        done_ = true;
+        progress_ = 1.0f;
+    }
 
 private:
     bool done_ = false;
@@ -33,7 +36,9 @@ public:
         std::shared_ptr<AsyncOperation> async;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -80,13 +85,21 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Resumes on the first frame whose game time is at or after now + `seconds`.
-inline detail::WaitAwaiter WaitForSeconds(float seconds) { return {WaitKind::Seconds, seconds, nullptr}; }
+inline detail::WaitAwaiter WaitForSeconds(float seconds) {
+    return {WaitKind::Seconds, seconds, nullptr};
+}
 /// Resumes in the next frame, at the point where delayed calls run.
-inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, nullptr}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, nullptr};
+}
 /// Resumes at the end of this frame, after rendering.
-inline detail::WaitAwaiter WaitForEndOfFrame() { return {WaitKind::EndOfFrame, 0, nullptr}; }
+inline detail::WaitAwaiter WaitForEndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, nullptr};
+}
 /// Resumes on the first frame in which `op` is done (at once if it already is).
-inline detail::WaitAwaiter WaitFor(std::shared_ptr<AsyncOperation> op) { return {WaitKind::Async, 0, std::move(op)}; }
+inline detail::WaitAwaiter WaitFor(std::shared_ptr<AsyncOperation> op) {
+    return {WaitKind::Async, 0, std::move(op)};
+}
 
 /// Identifies a started routine for `StopCoroutine`. Zero is "none".
 struct CoroutineHandle {

@@ -38,7 +38,8 @@ GameObject* Scene::Find(std::string_view path) const {
             continue;
         }
         if (o->transform().parent() || o->name() != first) continue;
-        if (Transform* t = o->transform().Find(path.substr(first.size() + 1)); t && t->gameObject().activeInHierarchy())
+        if (Transform* t = o->transform().Find(path.substr(first.size() + 1));
+            t && t->gameObject().activeInHierarchy())
             return &t->gameObject();
     }
     return nullptr;

@@ -12,9 +12,18 @@ Vec2 Rotate(Vec2 v, float degrees) {
 }
 }  // namespace
 
-void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; ++version_; }
-void Transform::SetLocalRotation(float d) { localRotation_ = d; ++version_; }
-void Transform::SetLocalScale(Vec3 s) { localScale_ = s; ++version_; }
+void Transform::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    ++version_;
+}
+void Transform::SetLocalRotation(float d) {
+    localRotation_ = d;
+    ++version_;
+}
+void Transform::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    ++version_;
+}
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
     Vec3 s = lossyScale();
@@ -35,11 +44,17 @@ Vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
-void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vec3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
 
-float Transform::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+float Transform::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
 
-void Transform::SetRotation(float d) { SetLocalRotation(parent_ ? d - parent_->rotation() : d); }
+void Transform::SetRotation(float d) {
+    SetLocalRotation(parent_ ? d - parent_->rotation() : d);
+}
 
 Vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
@@ -47,9 +62,15 @@ Vec3 Transform::lossyScale() const {
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-Vec2 Transform::right() const { return Rotate({1, 0}, rotation()); }
-Vec2 Transform::up() const { return Rotate({0, 1}, rotation()); }
-Vec2 Transform::TransformDirection(Vec2 d) const { return Rotate(d, rotation()); }
+Vec2 Transform::right() const {
+    return Rotate({1, 0}, rotation());
+}
+Vec2 Transform::up() const {
+    return Rotate({0, 1}, rotation());
+}
+Vec2 Transform::TransformDirection(Vec2 d) const {
+    return Rotate(d, rotation());
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;

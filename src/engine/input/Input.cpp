@@ -11,9 +11,13 @@ Input::Input() {
     carry_.reserve(64);
 }
 
-void Input::Queue(const InputEvent& e) { queue_.push_back(e); }
+void Input::Queue(const InputEvent& e) {
+    queue_.push_back(e);
+}
 
-Input& Input::Current() { return Engine::Current().input(); }
+Input& Input::Current() {
+    return Engine::Current().input();
+}
 
 void Input::Latch() {
     pressed_ = released_ = false;
@@ -81,8 +85,12 @@ void ScriptedInput::Tap(int frame, Vec2 pixels, int holdFrames) {
     Press(frame, pixels);
     Release(frame + std::max(1, holdFrames), pixels);
 }
-void ScriptedInput::Press(int frame, Vec2 p) { Add(frame, {InputEvent::Type::PointerDown, p}); }
-void ScriptedInput::Release(int frame, Vec2 p) { Add(frame, {InputEvent::Type::PointerUp, p}); }
+void ScriptedInput::Press(int frame, Vec2 p) {
+    Add(frame, {InputEvent::Type::PointerDown, p});
+}
+void ScriptedInput::Release(int frame, Vec2 p) {
+    Add(frame, {InputEvent::Type::PointerUp, p});
+}
 void ScriptedInput::Key(int frame, engine::Key k, bool down) {
     Add(frame, {down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, k});
 }

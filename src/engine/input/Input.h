@@ -41,7 +41,9 @@ public:
     void QueuePointerDown(Vec2 pixels) { Queue({InputEvent::Type::PointerDown, pixels}); }
     void QueuePointerUp(Vec2 pixels) { Queue({InputEvent::Type::PointerUp, pixels}); }
     void QueuePointerMove(Vec2 pixels) { Queue({InputEvent::Type::PointerMove, pixels}); }
-    void QueueKey(Key k, bool down) { Queue({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, k}); }
+    void QueueKey(Key k, bool down) {
+        Queue({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, k});
+    }
 
     /// Engine only: moves queued events into this frame's state.
     void Latch();

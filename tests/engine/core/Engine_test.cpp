@@ -66,7 +66,8 @@ TEST(Lifecycle, InstantiatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(Filter(log, "b"), (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
     log.clear();
     e.RunFrame(0.01f);
-    EXPECT_EQ(Filter(log, "b"), (std::vector<std::string>{"b.Start", "b.FixedUpdate", "b.Update", "b.LateUpdate"}));
+    EXPECT_EQ(Filter(log, "b"),
+              (std::vector<std::string>{"b.Start", "b.FixedUpdate", "b.Update", "b.LateUpdate"}));
 }
 
 TEST(Lifecycle, DeactivationReachesChildrenAndStartWaits) {

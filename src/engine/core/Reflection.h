@@ -1,0 +1,239 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+/// The fixed argument of a bound call (trigger zones, buttons, animation events).
+struct CallArgument {
+    enum class Kind { None, Int, Float, String, Bool, Object };
+    Kind kind = Kind::None;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+    bool boolValue = false;
+    Ref<GameObject> objectValue;
+
+    static CallArgument None() { return {}; }
+    static CallArgument Int(int v) {
+        CallArgument a;
+        a.kind = Kind::Int;
+        a.intValue = v;
+        return a;
+    }
+    static CallArgument Float(float v) {
+        CallArgument a;
+        a.kind = Kind::Float;
+        a.floatValue = v;
+        return a;
+    }
+    static CallArgument String(std::string v) {
+        CallArgument a;
+        a.kind = Kind::String;
+        a.stringValue = std::move(v);
+        return a;
+    }
+    static CallArgument Bool(bool v) {
+        CallArgument a;
+        a.kind = Kind::Bool;
+        a.boolValue = v;
+        return a;
+    }
+    static CallArgument Object(GameObject* v) {
+        CallArgument a;
+        a.kind = Kind::Object;
+        a.objectValue = v;
+        return a;
+    }
+};
+
+const char* ToString(CallArgument::Kind k);
+
+/// A public operation of a component type, callable by name from content.
+struct MethodInfo {
+    std::string name;
+    CallArgument::Kind argument = CallArgument::Kind::None;
+    std::function<void(Component&, const CallArgument&)> call;
+};
+
+class LoadContext;
+
+/// A designer field of a component type, loadable from scene files.
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    /// Reads the JSON value into the component; returns an error text, empty on success.
+    /// Reference fields may register a deferred resolution in the context.
+    std::function<std::string(Component&, const void* json, LoadContext&)> load;
+    /// Copies the field from one component to another of the same type (Instantiate of a live object).
+    std::function<void(const Component& from, Component& to)> copy;
+};
+
+/// A registered component type: its name, factory, fields and operations.
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    const TypeInfo* base = nullptr;
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
+};
+
+/// How a member of type M is read from a scene file. Specialised by the scene-file loader for
+/// every field kind the game uses (numbers, strings, vectors, colours, lists, references, resources).
+template <class M, class Enable = void>
+struct FieldTraits;
+
+template <class T>
+class TypeBuilder;
+
+/// All component types by name. One explicit registration function per layer fills it
+/// (`engine::RegisterEngineComponents`, `game::RegisterComponents`), no static initialisers.
+class TypeRegistry {
+public:
+    /// The process-wide registry.
+    static TypeRegistry& Global();
+
+    /// Registers T under `name` (the name used in scene files); T must be default-constructible.
+    template <class T>
+    TypeBuilder<T> Register(std::string name);
+    const TypeInfo* Find(std::string_view name) const;
+    /// The most derived registered type of a live component, or null.
+    const TypeInfo* TypeOf(const Component& c) const;
+    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+    /// Creates a registered component on `obj` (Awake runs per the usual rules).
+    Component* AddComponent(GameObject& obj, const TypeInfo& type) const;
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+namespace detail {
+template <class T, class A>
+struct ArgOf;
+CallArgument::Kind KindOf(int);
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    /// A designer field, named as in scene files.
+    template <class M>
+    TypeBuilder& field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldTraits<M>::Name();
+        f.load = [member](Component& c, const void* json, LoadContext& ctx) {
+            return FieldTraits<M>::Load(static_cast<T&>(c).*member, json, ctx);
+        };
+        f.copy = [member](const Component& from, Component& to) {
+            static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A public operation without argument.
+    TypeBuilder& method(std::string name, void (T::*fn)()) {
+        return Add(std::move(name), CallArgument::Kind::None,
+                   [fn](Component& c, const CallArgument&) { (static_cast<T&>(c).*fn)(); });
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(int)) {
+        return Add(std::move(name), CallArgument::Kind::Int,
+                   [fn](Component& c, const CallArgument& a) { (static_cast<T&>(c).*fn)(a.intValue); });
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(float)) {
+        return Add(std::move(name), CallArgument::Kind::Float,
+                   [fn](Component& c, const CallArgument& a) { (static_cast<T&>(c).*fn)(a.floatValue); });
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(bool)) {
+        return Add(std::move(name), CallArgument::Kind::Bool,
+                   [fn](Component& c, const CallArgument& a) { (static_cast<T&>(c).*fn)(a.boolValue); });
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(const std::string&)) {
+        return Add(std::move(name), CallArgument::Kind::String,
+                   [fn](Component& c, const CallArgument& a) { (static_cast<T&>(c).*fn)(a.stringValue); });
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(GameObject*)) {
+        return Add(std::move(name), CallArgument::Kind::Object, [fn](Component& c, const CallArgument& a) {
+            (static_cast<T&>(c).*fn)(a.objectValue.get());
+        });
+    }
+    /// Any callable taking (T&, const CallArgument&), for operations with other shapes.
+    TypeBuilder& method(std::string name, CallArgument::Kind kind,
+                        std::function<void(T&, const CallArgument&)> fn) {
+        return Add(std::move(name), kind,
+                   [fn = std::move(fn)](Component& c, const CallArgument& a) { fn(static_cast<T&>(c), a); });
+    }
+    /// Declares that T derives from an already registered type: its fields and operations apply too.
+    TypeBuilder& base(std::string_view baseName);
+
+    TypeInfo& info() { return info_; }
+
+private:
+    TypeBuilder& Add(std::string name, CallArgument::Kind kind,
+                     std::function<void(Component&, const CallArgument&)> fn) {
+        info_.methods.push_back({std::move(name), kind, std::move(fn)});
+        return *this;
+    }
+    TypeInfo& info_;
+};
+
+template <class T>
+TypeBuilder<T> TypeRegistry::Register(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->type = std::type_index(typeid(T));
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    TypeInfo& ref = *info;
+    types_.push_back(std::move(info));
+    return TypeBuilder<T>(ref);
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::base(std::string_view baseName) {
+    info_.base = TypeRegistry::Global().Find(baseName);
+    return *this;
+}
+
+/// Calls the registered operation `operation` on `target`. The name is "Component.Operation" or a
+/// bare "Operation" (first component of the object that has it). Returns false, with a log line,
+/// when no such operation exists or the argument kind does not match.
+bool InvokeOperation(GameObject& target, std::string_view operation, const CallArgument& arg);
+
+/// Looks up an operation without calling it: the type and method, or nulls. `componentName` may be empty.
+const MethodInfo* FindOperation(std::string_view componentName, std::string_view methodName,
+                                const TypeInfo** typeOut = nullptr);
+
+/// One bound call of a call list: a target object, "Component.Operation", a fixed argument.
+struct Call {
+    Ref<GameObject> target;
+    std::string operation;
+    CallArgument argument;
+};
+
+/// A list of bound calls run in order (button clicks, trigger zones). Missing targets are skipped.
+struct CallList {
+    std::vector<Call> calls;
+    void Invoke() const;
+    bool empty() const { return calls.empty(); }
+};
+
+}  // namespace engine
