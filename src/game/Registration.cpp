@@ -1,1 +1,12 @@
-// The game components register here.
+#include "game/Registration.h"
+
+#include "engine/core/Reflection.h"
+
+namespace game {
+
+void RegisterComponents(engine::TypeRegistry& registry) {
+    // Each subsystem adds its own line here, e.g. RegisterServices(registry);
+    (void)registry;
+}
+
+}  // namespace game
