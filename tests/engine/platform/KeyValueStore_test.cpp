@@ -191,11 +191,14 @@ TEST(KeyValueStoreFrame, OneFramesWritesCommitAsOneTransaction) {
     };
     e.RunFrame(1.0f / 60);
     int before = store.transactionCount();
+    std::shared_ptr<Database> db = Database::Open(path);  // the store's own connection
+    int commitsBefore = db->commitCount();
     write = true;
     e.RunFrame(1.0f / 60);
     write = false;
     EXPECT_EQ(seenMidFrame, "0");  // another reader sees nothing before the end of the frame
     EXPECT_EQ(store.transactionCount(), before + 1);
+    EXPECT_EQ(db->commitCount(), commitsBefore + 1);
     EXPECT_EQ(Query(path, "SELECT count(*) FROM kv"), "100");
     EXPECT_FALSE(store.hasPendingWrites());
     e.RunFrame(1.0f / 60);  // a frame without writes commits nothing
@@ -211,6 +214,7 @@ TEST(KeyValueStoreFrame, OneFramesWritesCommitAsOneTransaction) {
     EXPECT_EQ(seenMidFrame, "100");
     EXPECT_EQ(Query(path, "SELECT count(*) FROM kv"), "1");
     EXPECT_EQ(store.transactionCount(), before + 2);
+    EXPECT_EQ(db->commitCount(), commitsBefore + 2);
 }
 
 TEST(KeyValueStoreFrame, FlushCommitsAtOnce) {
