@@ -73,6 +73,24 @@ TEST_F(AchievementsFixture, SignInRequestedInsideAFrameAnswersInTheNext) {
     EXPECT_EQ(frames, (std::vector<int>{2}));
 }
 
+TEST_F(AchievementsFixture, AnswerToADestroyedOwnerIsDropped) {
+    struct Manager final : Behaviour {
+        int* answers = nullptr;
+        void Start() override {
+            AchievementsService::Current().SignIn([this](bool) { ++*answers; }, this);
+            Destroy(&gameObject());  // gone at the end of this frame, before the answer
+        }
+    };
+    int answers = 0;
+    Engine e;
+    AchievementsService::Current().Activate(descriptions);
+    e.activeScene().CreateGameObject("manager")->AddComponent<Manager>()->answers = &answers;
+    e.RunFrame(0.01f);
+    e.RunFrame(0.01f);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(AchievementsService::Current().IsSignedIn());  // the sign-in itself still happened
+}
+
 TEST_F(AchievementsFixture, FailingSignInKeepsThePlayerSignedOut) {
     std::vector<bool> answers;
     Engine e;
