@@ -20,7 +20,9 @@ void Button::Click() {
 
 Graphic* Button::target() const {
     if (targetGraphic.wasSet()) return targetGraphic.get();
-    return GetComponent<Graphic>();
+    for (auto& c : gameObject().components())
+        if (Graphic* g = UILayout::AsGraphic(c.get()); g && !g->destroyRequested()) return g;
+    return nullptr;
 }
 
 void Button::ApplyTint(bool groupsInteractable, bool pressed) {

@@ -9,7 +9,7 @@
 namespace engine {
 
 float Canvas::scaleFactor() const {
-    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = UILayout::Find<CanvasScaler>(gameObject());
     if (!scaler || !scaler->enabled()) return 1.0f;
     return scaler->ComputeScaleFactor(static_cast<float>(Screen::width()),
                                       static_cast<float>(Screen::height()));

@@ -18,6 +18,10 @@ bool EventSystem::IsPointerOverGameObject() {
     return e.GetSystem<UISystem>().Raycast(e.input().pointerPosition()) != nullptr;
 }
 
+void EventSystem::RaycastAll(Vec2 pixels, std::vector<Graphic*>& results) const {
+    Engine::Current().GetSystem<UISystem>().RaycastAll(pixels, results);
+}
+
 void EventSystem::OnEnable() {
     Engine::Current().GetSystem<UISystem>().AddEventSystem(*this);
 }

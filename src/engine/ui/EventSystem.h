@@ -1,10 +1,14 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
 class Button;
+class Graphic;
 class Input;
 class UISystem;
 
@@ -21,6 +25,10 @@ public:
     /// under the pointer's last position, honouring canvas groups (a group that does not block
     /// raycasts lets the pointer through; an invisible one that blocks still counts).
     static bool IsPointerOverGameObject();
+
+    /// Every raycast target under `pixels`, topmost first, into `results` (cleared first; capacity
+    /// reused). Same rules as IsPointerOverGameObject, which is true exactly when this finds one.
+    void RaycastAll(Vec2 pixels, std::vector<Graphic*>& results) const;
 
     /// The button the pointer went down on and that waits for the release; null if none.
     Button* pressedButton() const { return pressed_.get(); }

@@ -7,7 +7,9 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -19,7 +21,7 @@ Rect UILayout::Node::PixelRect() const {
 
 void UILayout::ApplyGroups(Node& node, const GameObject& obj) {
     for (auto& c : obj.components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        const CanvasGroup* g = As<CanvasGroup>(c.get());
         if (!g || !g->enabled() || g->destroyRequested()) continue;
         float a = std::clamp(g->alpha, 0.0f, 1.0f);
         if (g->ignoreParentGroups) {
@@ -34,9 +36,15 @@ void UILayout::ApplyGroups(Node& node, const GameObject& obj) {
     }
 }
 
+Graphic* UILayout::AsGraphic(Component* c) {
+    if (Image* i = As<Image>(c)) return i;
+    if (Text* t = As<Text>(c)) return t;
+    return nullptr;
+}
+
 UILayout::Node UILayout::Root(const GameObject& canvasObject) {
     Node n;
-    const Canvas* canvas = canvasObject.GetComponent<Canvas>();
+    const Canvas* canvas = Find<Canvas>(canvasObject);
     float s = canvas ? canvas->scaleFactor() : 1.0f;
     n.rect = {0, 0, static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
     n.scale = {s, s};
@@ -48,7 +56,7 @@ UILayout::Node UILayout::Child(const Node& parent, const GameObject& child) {
     Node n = parent;
     const Rect& p = parent.rect;
     Vec2 pivotPos{p.x + p.width * 0.5f, p.y + p.height * 0.5f};
-    if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
+    if (const RectTransform* rt = Find<RectTransform>(child)) {
         Vec2 aMin{p.x + rt->anchorMin.x * p.width, p.y + rt->anchorMin.y * p.height};
         Vec2 aMax{p.x + rt->anchorMax.x * p.width, p.y + rt->anchorMax.y * p.height};
         Vec2 size{std::max(0.0f, aMax.x - aMin.x + rt->sizeDelta.x),
@@ -69,7 +77,7 @@ UILayout::Node UILayout::Child(const Node& parent, const GameObject& child) {
 Canvas* UILayout::RootCanvas(const GameObject& obj) {
     Canvas* found = nullptr;
     for (const Transform* t = &obj.transform(); t; t = t->parent())
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) found = c;
+        if (Canvas* c = Find<Canvas>(t->gameObject())) found = c;
     return found;
 }
 
@@ -96,7 +104,7 @@ bool UILayout::GroupsAllowInteraction(const GameObject& obj) {
     for (const Transform* t = &obj.transform(); t; t = t->parent()) {
         auto& comps = t->gameObject().components();
         for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
-            auto* g = dynamic_cast<const CanvasGroup*>(it->get());
+            const CanvasGroup* g = As<CanvasGroup>(it->get());
             if (!g || !g->enabled() || g->destroyRequested()) continue;
             if (!g->interactable) return false;
             if (g->ignoreParentGroups) return true;

@@ -1,10 +1,14 @@
 #pragma once
+#include <type_traits>
+#include <typeinfo>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
 class Canvas;
-class GameObject;
+class Graphic;
 
 /// The layout pass of the interface: each object's rectangle from its parent's, plus the state its
 /// canvas groups give it. Stateless, allocation-free; everything is computed for the current screen.
@@ -40,6 +44,23 @@ public:
     /// False when an enabled canvas group on or above `obj` forbids interaction (walking up until
     /// a group that ignores its parents).
     static bool GroupsAllowInteraction(const GameObject& obj);
+
+    /// `c` as T when its type is exactly T, else null: a cheap test for the interface's own final
+    /// component types, which the layout pass runs on every object.
+    template <class T>
+    static T* As(Component* c) {
+        static_assert(std::is_final_v<T>);
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    }
+    /// The first component of exactly type T on `obj` that is not being destroyed; null if none.
+    template <class T>
+    static T* Find(const GameObject& obj) {
+        for (auto& c : obj.components())
+            if (T* t = As<T>(c.get()); t && !t->destroyRequested()) return t;
+        return nullptr;
+    }
+    /// `c` as a Graphic when it is an Image or a Text, else null.
+    static Graphic* AsGraphic(Component* c);
 
 private:
     static void ApplyGroups(Node& node, const GameObject& obj);

@@ -55,18 +55,33 @@ void UISystem::EarlyUpdate() {
     if (EventSystem* es = eventSystem()) es->ProcessPointer(*this, Engine::Current().input());
 }
 
-Graphic* UISystem::Raycast(Vec2 pixels) {
-    Graphic* hit = nullptr;  // the last hit in draw order is the topmost
+namespace {
+bool IsRaycastTarget(const Graphic* g) {
+    return g && g->raycastTarget && g->enabled() && !g->destroyRequested();
+}
+}  // namespace
+
+template <class F>
+void UISystem::ForEachTargetAt(Vec2 pixels, F&& onHit) {
     ForEachNode([&](GameObject& obj, const UILayout::Node& node, const Canvas&) {
         if (!node.blocksRaycasts) return;
         const Rect r = node.PixelRect();
         if (r.width <= 0 || r.height <= 0 || !r.Contains(pixels)) return;
-        for (auto& c : obj.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->raycastTarget && g->enabled() && !g->destroyRequested()) hit = g;
-        }
+        for (auto& c : obj.components())
+            if (Graphic* g = UILayout::AsGraphic(c.get()); IsRaycastTarget(g)) onHit(g);
     });
+}
+
+Graphic* UISystem::Raycast(Vec2 pixels) {
+    Graphic* hit = nullptr;  // the last hit in draw order is the topmost
+    ForEachTargetAt(pixels, [&](Graphic* g) { hit = g; });
     return hit;
+}
+
+void UISystem::RaycastAll(Vec2 pixels, std::vector<Graphic*>& results) {
+    results.clear();
+    ForEachTargetAt(pixels, [&](Graphic* g) { results.push_back(g); });
+    std::reverse(results.begin(), results.end());
 }
 
 Button* UISystem::ButtonAt(Vec2 pixels) {
@@ -74,7 +89,7 @@ Button* UISystem::ButtonAt(Vec2 pixels) {
     if (!g) return nullptr;
     for (Transform* t = &g->transform(); t; t = t->parent()) {
         for (auto& c : t->gameObject().components()) {
-            auto* b = dynamic_cast<Button*>(c.get());
+            Button* b = UILayout::As<Button>(c.get());
             if (b && b->enabled() && !b->destroyRequested()) return b;
         }
     }
@@ -92,13 +107,13 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
     ForEachNode([&](GameObject& obj, const UILayout::Node& node, const Canvas& canvas) {
         // Buttons first, so a button tinting a graphic on its own object is current this frame.
         for (auto& c : obj.components())
-            if (auto* b = dynamic_cast<Button*>(c.get()); b && b->enabled() && !b->destroyRequested())
+            if (Button* b = UILayout::As<Button>(c.get()); b && b->enabled() && !b->destroyRequested())
                 b->ApplyTint(node.interactable, b == pressed);
 
         Rect rect = node.PixelRect();
         if (rect.width <= 0 || rect.height <= 0) return;
         for (auto& c : obj.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            Graphic* g = UILayout::AsGraphic(c.get());
             if (!g || !g->enabled() || g->destroyRequested()) continue;
             Color t = g->tint();
             UIDrawItem item;
@@ -106,11 +121,11 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
             item.color = {g->color.r * t.r, g->color.g * t.g, g->color.b * t.b,
                           g->color.a * t.a * node.alpha};
             if (item.color.a <= 0) continue;
-            if (auto* img = dynamic_cast<Image*>(g)) {
+            if (Image* img = UILayout::As<Image>(g)) {
                 item.kind = UIDrawItem::Kind::Image;
                 item.image = img;
                 if (!img->DrawnRect(rect, item.rect, item.uv)) continue;
-            } else if (auto* txt = dynamic_cast<Text*>(g)) {
+            } else if (Text* txt = UILayout::As<Text>(g)) {
                 if (txt->text.empty() || txt->fontSize <= 0) continue;
                 item.kind = UIDrawItem::Kind::Text;
                 item.text = txt;

@@ -59,6 +59,9 @@ public:
     /// The topmost raycast target at `pixels` (enabled, `raycastTarget`, active, not under a group
     /// that lets the pointer through, with `pixels` inside its rectangle); null if none.
     Graphic* Raycast(Vec2 pixels);
+    /// Every raycast target at `pixels` (same rules as Raycast), topmost first, into `results`
+    /// (cleared first, capacity reused).
+    void RaycastAll(Vec2 pixels, std::vector<Graphic*>& results);
     /// The button that a press at `pixels` goes to: the first enabled Button on the topmost raycast
     /// target's object or above it; null if none (also when the target belongs to no button).
     Button* ButtonAt(Vec2 pixels);
@@ -96,6 +99,8 @@ private:
             Walk(child, UILayout::Child(node, child), canvas, visit);
         }
     }
+    template <class F>
+    void ForEachTargetAt(Vec2 pixels, F&& onHit);
     void SortCanvases();
     static bool IsDrawnRoot(const Canvas& c);
 

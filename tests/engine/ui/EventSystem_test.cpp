@@ -176,6 +176,11 @@ TEST_F(EventSystemTest, TopmostTargetWins) {
     EXPECT_EQ(clicksTop, 1);
     Tap({120, 150});  // the part of A that nothing covers
     EXPECT_EQ(clicksA, 1);
+    std::vector<Graphic*> hits;
+    EventSystem::current()->RaycastAll({200, 150}, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0]->name(), "Top");
+    EXPECT_EQ(hits[1]->name(), "A");
 
     // A child is drawn over its parent.
     MakeButton(e, "Child", &b->gameObject(), {0, 0, 50, 50}, &clicksChild);  // lower-left of B
