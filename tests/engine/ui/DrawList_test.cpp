@@ -238,6 +238,15 @@ TEST_F(DrawListTest, ButtonColourFollowsItsState) {
     EXPECT_EQ(color(), (Color{0.2f, 0.2f, 0.2f, 0.5f}));
     button->SetEnabled(false);  // a switched-off button leaves its graphic untinted
     EXPECT_EQ(color(), (Color{1, 1, 1, 1}));
+
+    // A button may tint another graphic, here its child's label; its own image stays white.
+    button->SetEnabled(true);
+    auto* label = MakeBox(e, "Label", &button->gameObject(), {0, 0, 200, 100})->AddComponent<Text>();
+    label->text = "Play";
+    button->targetGraphic = label;
+    ui().BuildDrawList(items);
+    EXPECT_EQ(ItemOf(items, "Label")->color, (Color{0.2f, 0.2f, 0.2f, 0.5f}));
+    EXPECT_EQ(ItemOf(items, "Play")->color, (Color{1, 1, 1, 1}));
 }
 
 TEST_F(DrawListTest, SteadyStateReusesTheList) {
