@@ -18,8 +18,10 @@ namespace ui_test {
 /// Sets the screen for one test and puts the headless defaults back afterwards.
 class ScreenGuard {
 public:
+    // The screen is engine state: create the guard after the Engine.
     ScreenGuard(int w, int h) { engine::Screen::SetSize(w, h); }
     ~ScreenGuard() {
+        if (!engine::Engine::Exists()) return;
         engine::Screen::SetSize(1280, 720);
         engine::Screen::SetDpi(96);
         engine::Screen::SetSafeArea({});
