@@ -103,9 +103,9 @@ private:
     void SendPointer(GameObject& obj, bool down);
     Collider2D* PointerCollider(Vec2 point);
 
+    Vec2 gravity_{0, -9.81f};  // before world_: the world is built from it
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
-    Vec2 gravity_{0, -9.81f};
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> pendingBodies_;
