@@ -58,8 +58,6 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    /// The designer value that sizes the outline (box size, or circle radius in x), for change checks.
-    virtual Vec2 sizeParameter() const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -73,15 +71,15 @@ private:
         float bounciness = 0;
         bool operator==(const BuiltInputs&) const = default;
     };
-    BuiltInputs CurrentInputs() const { return {isTrigger, offset, sizeParameter(), friction, bounciness}; }
 
     Kind kind_;
     uint64_t serial_;
     // Owned and maintained by PhysicsWorld.
-    PhysicsWorld* world_ = nullptr;  // set while registered with a world
-    b2Fixture* fixture_ = nullptr;   // null until built
-    b2Body* ownBody_ = nullptr;      // the static body of a collider without a rigidbody
-    Rigidbody2D* body_ = nullptr;    // the rigidbody it is attached to
+    PhysicsWorld* world_ = nullptr;   // set while registered with a world
+    Transform* transform_ = nullptr;  // cached at registration (the sync pass reads it every step)
+    b2Fixture* fixture_ = nullptr;    // null until built
+    b2Body* ownBody_ = nullptr;       // the static body of a collider without a rigidbody
+    Rigidbody2D* body_ = nullptr;     // the rigidbody it is attached to
     BuiltInputs built_;
     ColliderGeometry builtGeometry_;  // in the body's frame
     uint64_t stamp_ = 0;              // transform chain stamp at the last sync

@@ -8,6 +8,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsUnits.h"
@@ -37,6 +39,8 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 /// Identifies the local values of `t` and of its parents up to (not including) `stop`: it changes
 /// whenever one of them changes or the chain is rebuilt (version counters only grow).
 uint64_t ChainStamp(const Transform* t, const Transform* stop) {
+    // Most colliders sit on root objects: their own version number tells it all.
+    if (t != stop && !t->parent()) return 0x8000000000000000ull | static_cast<uint32_t>(t->version());
     uint64_t h = 0xCBF29CE484222325ull;
     for (; t && t != stop; t = t->parent())
         h = Mix(Mix(h, reinterpret_cast<uintptr_t>(t)), static_cast<uint32_t>(t->version()));
@@ -164,6 +168,7 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb.registered_) return;
     rb.world_ = this;
+    rb.transform_ = &rb.transform();
     rb.registered_ = true;
     rb.pending_ = true;
     bodies_.push_back(&rb);
@@ -182,6 +187,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
 void PhysicsWorld::AddCollider(Collider2D& c) {
     if (c.registered_) return;
     c.world_ = this;
+    c.transform_ = &c.transform();
     c.registered_ = true;
     c.order_ = nextOrder_++;
     colliders_.push_back(&c);
@@ -336,7 +342,7 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
         c.ownBody_ = world_->CreateBody(&bd);
         body = c.ownBody_;
     }
-    c.built_ = c.CurrentInputs();
+    c.built_ = InputsOf(c);
     c.builtGeometry_ = BodyGeometry(c, rb ? &rb->transform() : nullptr);
     b2PolygonShape polygon;
     b2CircleShape circle;
@@ -420,7 +426,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         if (rb.mass != rb.appliedMass_) rb.massDirty_ = true;
     }
     if (transforms) {
-        Transform& t = rb.transform();
+        Transform& t = *rb.transform_;
         uint64_t stamp = ChainStamp(&t, nullptr);
         if (stamp == rb.stamp_) return;
         rb.stamp_ = stamp;
@@ -443,7 +449,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
 void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
     if (!c.fixture_) return;
     if (fields) {
-        Collider2D::BuiltInputs in = c.CurrentInputs();
+        Collider2D::BuiltInputs in = InputsOf(c);
         if (!(in == c.built_)) {
             if (in.isTrigger != c.built_.isTrigger) {
                 // A new fixture: the solid pairs end and trigger pairs begin (or the other way).
@@ -457,8 +463,8 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
         }
     }
     if (!transforms) return;
-    const Transform& t = c.transform();
-    uint64_t stamp = c.body_ ? ChainStamp(&t, &c.body_->transform()) ^ EpochMix(c.body_->scaleEpoch_)
+    const Transform& t = *c.transform_;
+    uint64_t stamp = c.body_ ? ChainStamp(&t, c.body_->transform_) ^ EpochMix(c.body_->scaleEpoch_)
                              : ChainStamp(&t, nullptr);
     if (stamp == c.stamp_) return;
     c.stamp_ = stamp;
@@ -500,6 +506,12 @@ void PhysicsWorld::SyncTransforms() {
     SyncAll(false);
 }
 
+Collider2D::BuiltInputs PhysicsWorld::InputsOf(const Collider2D& c) {
+    Vec2 size = c.kind() == Collider2D::Kind::Box ? static_cast<const BoxCollider2D&>(c).size
+                                                  : Vec2{static_cast<const CircleCollider2D&>(c).radius, 0};
+    return {c.isTrigger, c.offset, size, c.friction, c.bounciness};
+}
+
 void PhysicsWorld::PrepareBody(Rigidbody2D& rb) {
     ProcessPending();
     if (!rb.body_) return;
@@ -528,7 +540,7 @@ void PhysicsWorld::WriteBack() {
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (!b) continue;
-        Transform& t = rb->transform();
+        Transform& t = *rb->transform_;
         bool moved = false;
         Vec2 p = FromB2(b->GetPosition());
         if (p != rb->lastPosition_) {

@@ -87,6 +87,7 @@ private:
     void SyncBody(Rigidbody2D& rb, bool fields, bool transforms);
     void SyncCollider(Collider2D& c, bool fields, bool transforms);
     void SyncForQuery();
+    static Collider2D::BuiltInputs InputsOf(const Collider2D& c);
     void CreateBody(Rigidbody2D& rb);
     void DestroyBody(Rigidbody2D& rb);
     void BuildCollider(Collider2D& c);
