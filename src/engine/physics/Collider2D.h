@@ -42,6 +42,9 @@ public:
     /// Creation number, unique in the process: orders the two sides of a contact the same way in
     /// every run, whatever handle slots the colliders got.
     uint64_t serial() const { return serial_; }
+    /// Order in which colliders were last enabled in their world (later ones count as on top of
+    /// earlier ones at the same depth).
+    uint64_t enableOrder() const { return order_; }
     /// The body this collider moves with, or null for a static collider. Valid while the returned
     /// body lives; do not keep it across frames (keep a `Ref`).
     Rigidbody2D* attachedRigidbody() const;
@@ -61,6 +64,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class ContactEvents;
 
     /// The inputs the current fixture was built from.
     struct BuiltInputs {
