@@ -58,7 +58,7 @@ struct StaticBox {
     bool trigger;
     bool platform;
 };
-struct BodySpec {
+struct BodyPlan {
     Vec2 at;
     bool circle;
 };
@@ -74,8 +74,8 @@ std::vector<StaticBox> Statics() {
     return s;
 }
 
-std::vector<BodySpec> Bodies() {
-    std::vector<BodySpec> b;
+std::vector<BodyPlan> Bodies() {
+    std::vector<BodyPlan> b;
     for (int i = 0; i < kBodies; ++i) b.push_back({{200.0f + i * 90, 60.0f + (i % 3) * 10}, i % 4 == 3});
     return b;
 }
@@ -133,12 +133,12 @@ struct BareResult {
 
 BareResult RunBare() {
     auto statics = Statics();
-    auto specs = Bodies();
+    auto plans = Bodies();
     b2World world(ToB2({0, -9.81f}));
     world.SetAllowSleeping(false);
     // Same creation order as the wrapper: bodies, then static outlines, then the bodies' outlines.
     std::vector<b2Body*> bodies, platforms;
-    for (const BodySpec& s : specs) {
+    for (const BodyPlan& s : plans) {
         b2BodyDef bd;
         bd.type = b2_dynamicBody;
         bd.position = ToB2(s.at);
@@ -168,8 +168,8 @@ BareResult RunBare() {
         fixture(b, false, s.size, s.trigger);
         if (s.platform) platforms.push_back(b);
     }
-    for (size_t i = 0; i < specs.size(); ++i)
-        fixture(bodies[i], specs[i].circle, specs[i].circle ? Vec2{6, 0} : Vec2{12, 16}, false);
+    for (size_t i = 0; i < plans.size(); ++i)
+        fixture(bodies[i], plans[i].circle, plans[i].circle ? Vec2{6, 0} : Vec2{12, 16}, false);
     for (b2Body* b : bodies) {  // the designer's mass of 1 replaces Box2D's own
         b->ResetMassData();
         b2MassData md;
@@ -178,9 +178,9 @@ BareResult RunBare() {
         b->SetMassData(&md);
     }
 
-    std::vector<const StaticBox*> platformSpecs;
+    std::vector<const StaticBox*> platformPlans;
     for (const StaticBox& s : statics)
-        if (s.platform) platformSpecs.push_back(&s);
+        if (s.platform) platformPlans.push_back(&s);
     int hits = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (int n = 0; n < kSteps; ++n) {
@@ -188,7 +188,7 @@ BareResult RunBare() {
             bodies[i]->SetLinearVelocity(
                 ToB2(Drive(static_cast<int>(i), n, FromB2(bodies[i]->GetLinearVelocity()))));
         for (size_t k = 0; k < platforms.size(); ++k)
-            platforms[k]->SetTransform(ToB2(PlatformAt(*platformSpecs[k], n)), 0);
+            platforms[k]->SetTransform(ToB2(PlatformAt(*platformPlans[k], n)), 0);
         Probes(FromB2(bodies[0]->GetPosition()), [&](Vec2 o, Vec2 d, float len) {
             Closest cb;
             world.RayCast(&cb, ToB2(o), ToB2(o + d * len));
@@ -207,7 +207,7 @@ BareResult RunBare() {
 struct OurWorld {
     std::vector<Rigidbody2D*> bodies;
     std::vector<Transform*> platforms;
-    std::vector<const StaticBox*> platformSpecs;
+    std::vector<const StaticBox*> platformPlans;
     std::vector<StaticBox> statics = Statics();
     int hits = 0;
 
@@ -220,10 +220,10 @@ struct OurWorld {
             box->isTrigger = s.trigger;
             if (s.platform) {
                 platforms.push_back(&g->transform());
-                platformSpecs.push_back(&s);
+                platformPlans.push_back(&s);
             }
         }
-        for (const BodySpec& s : Bodies()) {
+        for (const BodyPlan& s : Bodies()) {
             GameObject* g = scene.CreateGameObject("body");
             g->transform().SetPosition({s.at.x, s.at.y, 0});
             auto* rb = g->AddComponent<Rigidbody2D>();
@@ -241,7 +241,7 @@ struct OurWorld {
         for (size_t i = 0; i < bodies.size(); ++i)
             bodies[i]->SetVelocity(Drive(static_cast<int>(i), n, bodies[i]->velocity()));
         for (size_t k = 0; k < platforms.size(); ++k) {
-            Vec2 p = PlatformAt(*platformSpecs[k], n);
+            Vec2 p = PlatformAt(*platformPlans[k], n);
             platforms[k]->SetPosition({p.x, p.y, 0});
         }
         Vec3 p = bodies[0]->transform().position();
