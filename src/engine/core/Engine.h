@@ -146,6 +146,11 @@ private:
         double due;
     };
 
+    /// Index loop: a hook may create a system (GetSystem), which appends to the list.
+    template <class F>
+    void ForEachSystem(F&& f) {
+        for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].second);
+    }
     void RunPendingStarts();
     void RunFixedStep();
     void RunInvokes();

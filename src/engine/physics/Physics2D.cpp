@@ -3,10 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#if __has_include("engine/core/Camera.h")
 #include "engine/core/Camera.h"
-#define QUICKHOP_HAS_CAMERA 1
-#endif
 
 namespace engine {
 
@@ -45,12 +42,10 @@ void Physics2D::SyncTransforms() {
 
 Vec2 Physics2D::ScreenToWorld(Vec2 pixels) {
     if (screenToWorld) return screenToWorld(pixels);
-#ifdef QUICKHOP_HAS_CAMERA
     if (const Camera* cam = Camera::main()) {
         Vec3 w = cam->ScreenToWorldPoint({pixels.x, pixels.y, 0});
         return {w.x, w.y};
     }
-#endif
     return pixels;
 }
 
