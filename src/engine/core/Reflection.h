@@ -153,9 +153,10 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    /// A designer field, named as in scene files.
-    template <class M>
-    TypeBuilder& field(std::string name, M T::*member) {
+    /// A designer field, named as in scene files. The member may belong to a base class of T.
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& field(std::string name, M B::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldTraits<M>::Name();
@@ -183,6 +184,8 @@ public:
                 existing = std::move(f);  // registered again: in place, so pointers to it stay valid
                 return *this;
             }
+        // Registering again (tests, tools) replaces the field instead of listing it twice.
+        std::erase_if(info_.fields, [&](const FieldInfo& x) { return x.name == f.name; });
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -232,6 +235,7 @@ private:
                 existing = {std::move(name), kind, std::move(fn)};
                 return *this;
             }
+        std::erase_if(info_.methods, [&](const MethodInfo& x) { return x.name == name; });
         info_.methods.push_back({std::move(name), kind, std::move(fn)});
         return *this;
     }
