@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/KeyValueStore.h"
 #include "game/Registration.h"
 #include "game/services/AchivementsManager.h"
 #include "game/services/LoadingSceneController.h"
@@ -137,5 +139,31 @@ TEST_F(ContentRun, LoadingTheMenuAgainGoesThroughTheClosingAndOpeningCircle) {
     EXPECT_TRUE(anim->IsInState("Opening")) << anim->currentStateName();
     e.RunFor(0.9f);
     EXPECT_FALSE(screen->activeSelf());
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(ContentRun, ProgressResetRunsTheBootStepAgainWithTheSameStore) {
+    ASSERT_TRUE(SceneManager::LoadScene(0));
+    ASSERT_GT(RunUntilScene(1), 0) << Errors();
+    SavingScript* store = SavingScript::Instance();
+    store->carrots = 30;
+    store->soundON = 0;
+    store->Save();
+    e.RunFrame(kFrame);
+
+    // The settings panel's reset: delete every key, load, clear the map flag, boot again.
+    engine::KeyValueStore::Current().DeleteAll();
+    store->Load();
+    store->startMenuFromMap = false;
+    ASSERT_TRUE(SceneManager::LoadScene(0));
+    e.RunFrame(kFrame);
+    EXPECT_EQ(e.activeScene().buildIndex(), 0);
+    ASSERT_GT(RunUntilScene(1), 0);
+    std::vector<SavingScript*> stores;
+    engine::FindObjectsOfType(stores);
+    EXPECT_EQ(stores, std::vector<SavingScript*>{store});  // the boot scene's copy removed itself
+    EXPECT_EQ(store->carrots, 0);
+    EXPECT_EQ(store->soundON, 0);  // kept as the player switched it
+    EXPECT_NE(game::AchivementsManager::instance.get(), nullptr);
     EXPECT_EQ(Errors(), "");
 }
