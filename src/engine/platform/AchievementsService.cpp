@@ -125,9 +125,9 @@ bool AchievementsService::WriteProgress(const Achievement& a) {
     return write(a);
 }
 
-void AchievementsService::Later(std::function<void()> fn) {
+void AchievementsService::Later(const Object* owner, std::function<void(bool ownerAlive)> fn) {
     int frame = Engine::Exists() ? Engine::Current().frameCount() : 0;
-    replies_.push_back({frame, std::move(fn)});
+    replies_.push_back({frame, Ref<Object>(owner), std::move(fn)});
 }
 
 void AchievementsService::EarlyUpdate() {
@@ -138,7 +138,7 @@ void AchievementsService::EarlyUpdate() {
     for (auto& r : replies_)
         if (r.frame < now) delivering_.push_back(std::move(r));
     std::erase_if(replies_, [now](const Reply& r) { return r.frame < now; });
-    for (auto& r : delivering_) r.fn();
+    for (auto& r : delivering_) r.fn(!r.owner.wasSet() || r.owner);
     delivering_.clear();
 }
 
@@ -148,12 +148,12 @@ void AchievementsService::Activate(const std::string& descriptionsPath) {
     ParseDescriptions(descriptionsPath, descriptions_);
 }
 
-void AchievementsService::SignIn(ResultCallback done) {
+void AchievementsService::SignIn(ResultCallback done, const Object* owner) {
     bool ok = signedIn_ || (active_ && !signInFails_);
     if (!active_) Log::Info("achievements: sign-in before the service was activated");
-    Later([this, ok, done = std::move(done)] {
+    Later(owner, [this, ok, done = std::move(done)](bool alive) {
         if (ok) signedIn_ = true;
-        if (done) done(ok);
+        if (alive && done) done(ok);
     });
 }
 
@@ -177,16 +177,16 @@ std::vector<AchievementsService::Achievement> AchievementsService::achievements(
     return out;
 }
 
-void AchievementsService::LoadAchievementDescriptions(DescriptionsCallback done) {
-    Later([this, done = std::move(done)] {
+void AchievementsService::LoadAchievementDescriptions(DescriptionsCallback done, const Object* owner) {
+    Later(owner, [this, done = std::move(done)](bool alive) {
         static const std::vector<Description> none;
-        if (done) done(signedIn_ ? descriptions_ : none);
+        if (alive && done) done(signedIn_ ? descriptions_ : none);
     });
 }
 
-void AchievementsService::LoadAchievements(AchievementsCallback done) {
-    Later([this, done = std::move(done)] {
-        if (done) done(achievements());
+void AchievementsService::LoadAchievements(AchievementsCallback done, const Object* owner) {
+    Later(owner, [this, done = std::move(done)](bool alive) {
+        if (alive && done) done(achievements());
     });
 }
 
@@ -195,7 +195,8 @@ bool AchievementsService::Known(std::string_view id) const {
                        [&](const Description& d) { return d.id == id; });
 }
 
-void AchievementsService::ReportProgress(std::string_view id, double percent, ResultCallback done) {
+void AchievementsService::ReportProgress(std::string_view id, double percent, ResultCallback done,
+                                         const Object* owner) {
     bool ok = signedIn_ && std::isfinite(percent) && Known(id);
     if (ok) {
         auto it = progress_.find(id);
@@ -206,8 +207,8 @@ void AchievementsService::ReportProgress(std::string_view id, double percent, Re
         a.completed = a.completed || a.percentCompleted >= 100.0;
         ok = WriteProgress(a);
     }
-    Later([ok, done = std::move(done)] {
-        if (done) done(ok);
+    Later(owner, [ok, done = std::move(done)](bool alive) {
+        if (alive && done) done(ok);
     });
 }
 

@@ -19,7 +19,8 @@ class Database;
 ///
 /// Like an outside service, it answers through callbacks that arrive on a later frame (at the
 /// start of the next frame, before Start/Update); callbacks still queued when the engine ends are
-/// dropped. Main thread; `Current()` needs an Engine.
+/// dropped. A callback given with an `owner` is dropped when the owner has been destroyed by then
+/// (pass the component whose members the callback uses). Main thread; `Current()` needs an Engine.
 class AchievementsService : public EngineSystem {
 public:
     struct Description {
@@ -57,7 +58,7 @@ public:
     bool IsSignedIn() const { return signedIn_; }
     /// Signs the local player in; `done` (may be null) gets the result on a later frame. Fails
     /// when the service is not active or `SetSignInFails(true)` was set.
-    void SignIn(ResultCallback done);
+    void SignIn(ResultCallback done, const Object* owner = nullptr);
     /// Test setting: makes every following sign-in fail.
     void SetSignInFails(bool fails) { signInFails_ = fails; }
 
@@ -73,14 +74,15 @@ public:
     /// The player's achievements with any progress, ordered by id (empty while not signed in).
     std::vector<Achievement> achievements() const;
     /// Delivers `descriptions()` on a later frame (empty while not signed in).
-    void LoadAchievementDescriptions(DescriptionsCallback done);
+    void LoadAchievementDescriptions(DescriptionsCallback done, const Object* owner = nullptr);
     /// Delivers `achievements()` on a later frame.
-    void LoadAchievements(AchievementsCallback done);
+    void LoadAchievements(AchievementsCallback done, const Object* owner = nullptr);
 
     /// Records progress `percent` (clamped to 0 … 100; progress never goes down; 100 completes
     /// the achievement) and answers `done` on a later frame. Reports false, recording nothing,
     /// for an unknown id, a non-finite percentage or while nobody is signed in.
-    void ReportProgress(std::string_view id, double percent, ResultCallback done);
+    void ReportProgress(std::string_view id, double percent, ResultCallback done,
+                        const Object* owner = nullptr);
 
     /// Opens the service's own achievements list: sets the overlay flag the front end draws
     /// (from `descriptions()` and `achievements()`).
@@ -96,9 +98,10 @@ public:
 private:
     struct Reply {
         int frame;  // frame in which the request was made; delivered in a later one
-        std::function<void()> fn;
+        Ref<Object> owner;
+        std::function<void(bool ownerAlive)> fn;
     };
-    void Later(std::function<void()> fn);
+    void Later(const Object* owner, std::function<void(bool ownerAlive)> fn);
     void LoadProgress();
     bool WriteProgress(const Achievement& a);
     bool Known(std::string_view id) const;

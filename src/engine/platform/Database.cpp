@@ -147,6 +147,13 @@ Database::OpenResult Database::OpenFile(std::string& problem) {
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_commit_hook(
+        db_,
+        [](void* self) {
+            ++static_cast<Database*>(self)->commits_;
+            return 0;  // let the commit proceed
+        },
+        this);
 
     // Read-only checks first, so a file that is not ours is not modified before it is set aside.
     std::string check;

@@ -39,6 +39,10 @@ public:
     /// user found data it cannot read. `reason` goes into the warning.
     void SetAside(std::string_view reason);
 
+    /// Transactions committed on this connection since it was opened (SQLite's commit hook);
+    /// a statement outside a transaction counts as one. For tests and diagnostics.
+    int commitCount() const { return commits_; }
+
     /// Runs SQL without parameters. Logs and returns false on failure.
     bool Exec(const char* sql);
     /// The SQLite error text of the last failed call.
@@ -91,6 +95,7 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     int generation_ = 0;
+    int commits_ = 0;
 };
 
 }  // namespace engine

@@ -191,11 +191,14 @@ TEST(KeyValueStoreFrame, OneFramesWritesCommitAsOneTransaction) {
     };
     e.RunFrame(1.0f / 60);
     int before = store.transactionCount();
+    std::shared_ptr<Database> db = Database::Open(path);  // the store's own connection
+    int commitsBefore = db->commitCount();
     write = true;
     e.RunFrame(1.0f / 60);
     write = false;
     EXPECT_EQ(seenMidFrame, "0");  // another reader sees nothing before the end of the frame
     EXPECT_EQ(store.transactionCount(), before + 1);
+    EXPECT_EQ(db->commitCount(), commitsBefore + 1);
     EXPECT_EQ(Query(path, "SELECT count(*) FROM kv"), "100");
     EXPECT_FALSE(store.hasPendingWrites());
     e.RunFrame(1.0f / 60);  // a frame without writes commits nothing
@@ -211,6 +214,7 @@ TEST(KeyValueStoreFrame, OneFramesWritesCommitAsOneTransaction) {
     EXPECT_EQ(seenMidFrame, "100");
     EXPECT_EQ(Query(path, "SELECT count(*) FROM kv"), "1");
     EXPECT_EQ(store.transactionCount(), before + 2);
+    EXPECT_EQ(db->commitCount(), commitsBefore + 2);
 }
 
 TEST(KeyValueStoreFrame, FlushCommitsAtOnce) {
@@ -343,14 +347,16 @@ namespace {
 constexpr int kBatchKeys = 400;
 
 // The child: every frame writes all keys with the next generation number (every third frame after
-// deleting everything), as the game's save would, until it is killed.
-[[noreturn]] void RunWriter() {
+// deleting everything), as the game's save would, until it is killed. It writes one byte to
+// `ready` once the store is open, so the kill lands among the frames and not during start-up.
+[[noreturn]] void RunWriter(int ready) {
     std::vector<std::string> keys;
     for (int i = 0; i < kBatchKeys; ++i) keys.push_back("LevelsState" + std::to_string(i));
     {
         Engine e;
         KeyValueStore& s = KeyValueStore::Current();
         int gen = s.GetInt("gen") + 1;
+        if (write(ready, "r", 1) != 1) _exit(4);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
             if (gen % 3 == 0) s.DeleteAll();
@@ -375,10 +381,19 @@ TEST(KeyValueStoreDurability, KilledWriterLeavesOneWholeGeneration) {
     auto start = std::chrono::steady_clock::now();
     for (int iteration = 0; iteration < 50; ++iteration) {
         SCOPED_TRACE("iteration " + std::to_string(iteration));
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) RunWriter();
-        usleep(static_cast<useconds_t>(delayUs(rng)));
+        if (pid == 0) {
+            close(ready[0]);
+            RunWriter(ready[1]);
+        }
+        close(ready[1]);
+        char byte = 0;
+        bool opened = read(ready[0], &byte, 1) == 1;  // end of file if the child died
+        close(ready[0]);
+        if (opened) usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
