@@ -3,7 +3,6 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
 #include "game/services/AchivementsManager.h"
-#include "game/services/EngineFieldsAdapter.h"
 #include "game/services/GA_Init.h"
 #include "game/services/LoadingSceneController.h"
 #include "game/services/SavingScript.h"
@@ -14,7 +13,6 @@
 namespace game {
 
 void RegisterServices(engine::TypeRegistry& registry) {
-    EngineFieldsAdapter::Register(registry);
     // Alphabetical.
     registry.Add<AchivementsManager>("AchivementsManager");
     registry.Add<GA_Init>("GA_Init");
