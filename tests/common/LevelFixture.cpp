@@ -4,7 +4,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimationModule.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -24,6 +26,7 @@
 #include "game/level/ParticleController.h"
 #include "game/level/PortalController.h"
 #include "game/player/PlayerController.h"
+#include "game/Registration.h"
 #include "game/services/SavingScript.h"
 
 namespace level_test {
@@ -88,6 +91,13 @@ engine::Animator* LevelFixture::AddAnimator(GameObject* go) {
 }
 
 LevelFixture::LevelFixture(Vec2 rabbitPos, bool withFloor, int sceneNumber_) : sceneNumber(sceneNumber_) {
+    // Copies of templates (the dust pools) need the registered types.
+    static const bool registered = [] {
+        engine::RegisterAnimationModule(engine::TypeRegistry::Global());
+        game::RegisterComponents(engine::TypeRegistry::Global());
+        return true;
+    }();
+    (void)registered;
     engine = std::make_unique<engine::Engine>();
     engine->SetInputSource(&input);
     scene_ = std::make_unique<engine::Scene>("FixtureLevel", sceneNumber + 1);
@@ -274,7 +284,10 @@ void LevelFixture::Seconds(float s) {
 }
 
 void LevelFixture::QueueTap(Vec2 pixels) {
-    input.Tap(engine->frameCount() + 1, pixels);
+    // The previous tap's release falls in the next frame: let it pass so this press is its own.
+    if (lastTapFrame_ >= engine->frameCount()) Frame();
+    lastTapFrame_ = engine->frameCount() + 1;
+    input.Tap(lastTapFrame_, pixels);
 }
 
 void LevelFixture::Tap(Vec2 pixels) {

@@ -134,6 +134,7 @@ public:
 private:
     engine::Animator* AddAnimator(engine::GameObject* go);
     std::unique_ptr<engine::Scene> scene_;
+    int lastTapFrame_ = -10;
 };
 
 }  // namespace level_test

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "LevelFixture.h"
+#include "common/LevelFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -59,8 +59,8 @@ TEST(Portal, CompletionSavesAtOnceShowsThePanelAt1sAndHaltsAt2s) {
 TEST(Portal, CompletingAgainWritesAndSavesAgain) {
     LevelFixture f;
     f.AddPortal({500, 15});
-    f.store->levelsState[5] = 1;
     f.Activate();
+    f.store->levelsState[5] = 1;
     f.player->portalCollisionEvent.Raise();
     EXPECT_EQ(f.store->levelsState[5], 1);
     f.Frame();

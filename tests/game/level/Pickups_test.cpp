@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LevelFixture.h"
+#include "common/LevelFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -19,8 +19,8 @@ TEST(Carrot, CountedOnceIntoTheCounterAndRemovedAfter0Point7s) {
     f.rabbit->AddComponent<engine::CircleCollider2D>()->radius = 5;
     f.rabbit->AddComponent<engine::CircleCollider2D>()->radius = 3;
     engine::Ref<engine::GameObject> carrot = &f.AddCarrot({40, 8})->gameObject();
-    f.store->carrots = 10;
     f.Activate();
+    f.store->carrots = 10;
     f.StartRun();
     ASSERT_TRUE(f.RunUntil([&] { return f.ui->carrotsCollected > 0; }, 2.0f));
     const float t0 = engine::Time::time();

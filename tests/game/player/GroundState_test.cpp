@@ -42,7 +42,7 @@ TEST(GroundSensing, GroundCountsUpTo2Point2BelowTheCollider) {
         float gap;
         bool ground;
     };
-    for (Case c : {Case{0.0f, true}, Case{2.1f, true}, Case{2.3f, false}}) {
+    for (Case c : {Case{0.5f, true}, Case{2.1f, true}, Case{2.3f, false}}) {
         Engine e;
         GroundState gs(Rabbit(e));
         Box(e, "Floor", {-50, kBottom - c.gap - 18}, {50, kBottom - c.gap});

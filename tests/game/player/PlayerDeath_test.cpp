@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "LevelFixture.h"
+#include "common/LevelFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/core/Time.h"

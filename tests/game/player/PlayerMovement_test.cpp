@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "LevelFixture.h"
+#include "common/LevelFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -48,8 +48,8 @@ TEST(PlayerStart, SceneStartHaltsTheRabbitAndFillsTheDustPools) {
 
 TEST(PlayerStart, StartTapRunsButNeverJumps) {
     LevelFixture f;
-    f.store->carrots = 40;
     f.Activate();
+    f.store->carrots = 40;
     f.ui->carrotsCollected = 2;
     f.ui->keysCollected = 1;
     f.Frame(5);
@@ -123,15 +123,25 @@ TEST(PlayerJump, GroundJumpThenOneAirJumpThenNothing) {
     EXPECT_FALSE(f.player->doubleJump);  // ground contact restores the air jump
 }
 
-TEST(PlayerJump, TapShortlyAfterTakeOffIsStillAGroundJump) {
-    LevelFixture f;
-    f.Activate();
-    f.StartRun();
-    f.Tap();
-    f.Frame();  // a little off the ground, still within the 2.2 the ground probes reach
-    ASSERT_TRUE(f.player->groundState.groundTouch);
-    f.Tap();
-    EXPECT_FALSE(f.player->doubleJump);
+TEST(PlayerJump, GroundIsSensedUpTo2Point2BelowTheBody) {
+    // Just after take-off or just before landing a tap is still a ground jump.
+    struct Case {
+        float height;
+        bool groundJump;
+    };
+    for (Case c : {Case{2.0f, true}, Case{2.5f, false}}) {
+        LevelFixture f;
+        f.Activate();
+        f.StartRun();
+        f.rb->gravityScale = 0;
+        f.rb->SetVelocity({0, 0});
+        f.rabbit->transform().SetPosition({f.RabbitPos().x, 8 + c.height, 0});
+        f.Frame(3);
+        f.Tap();
+        EXPECT_FLOAT_EQ(f.RabbitVelocity().y, kJumpForce) << c.height;
+        EXPECT_EQ(f.player->doubleJump, !c.groundJump) << c.height;
+        EXPECT_EQ(ActiveCopies(*f.player, "jumpL"), c.groundJump ? 1 : 0) << c.height;
+    }
 }
 
 TEST(PlayerJump, TapOnAnInterfaceButtonDoesNotJump) {
@@ -148,14 +158,15 @@ TEST(PlayerJump, SpringLeavesNoAirJumpAndEnemyBounceRestoresIt) {
     LevelFixture f;
     f.Activate();
     f.StartRun();
+    f.Tap();
+    ASSERT_TRUE(f.RunUntil([&] { return !f.player->groundState.groundTouch; }, 1.0f));
     f.player->JumpFromSpring();
     EXPECT_FLOAT_EQ(f.RabbitVelocity().y, kJumpForce * 2.5f);
     EXPECT_TRUE(f.player->doubleJump);
-    ASSERT_TRUE(f.RunUntil([&] { return !f.player->groundState.groundTouch; }, 1.0f));
-    f.Frame(5);
+    EXPECT_EQ(ActiveCopies(*f.player, "eJump"), 1);
+    f.Frame(3);
     f.Tap();
-    EXPECT_LT(f.RabbitVelocity().y, kJumpForce * 2.5f);
-    EXPECT_NE(f.RabbitVelocity().y, kJumpForce);
+    EXPECT_GT(f.RabbitVelocity().y, kJumpForce * 1.5f);  // no air jump after a spring
 
     f.player->JumpFromEnemy();
     EXPECT_FLOAT_EQ(f.RabbitVelocity().y, kJumpForce * 0.5f);
@@ -163,6 +174,7 @@ TEST(PlayerJump, SpringLeavesNoAirJumpAndEnemyBounceRestoresIt) {
     f.Frame(3);
     f.Tap();
     EXPECT_FLOAT_EQ(f.RabbitVelocity().y, kJumpForce);
+    EXPECT_TRUE(f.player->doubleJump);
 }
 
 TEST(PlayerJump, DustPoolExhaustionSkipsTheEffectButNotTheJump) {
