@@ -1,14 +1,15 @@
 #include "game/Registration.h"
 
 #include "engine/core/Reflection.h"
+#include "game/level/RegisterLevel.h"
 #include "game/services/RegisterServices.h"
 
 namespace game {
 
 void RegisterComponents(engine::TypeRegistry& registry) {
-    // Each subsystem adds its own line here, e.g. RegisterServices(registry);
-    (void)registry;
+    // One line per subsystem; services first, since level components name their types.
     RegisterServices(registry);
+    RegisterLevel(registry);
 }
 
 }  // namespace game
