@@ -44,6 +44,7 @@ private:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void Reopen();
 
     static engine::Ref<LoadingSceneController> instance;
     engine::Ref<ZoomingCircleController> zoomingCircleController;
