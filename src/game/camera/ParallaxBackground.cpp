@@ -1,0 +1,15 @@
+#include "game/camera/ParallaxBackground.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace game {
+
+void ParallaxBackground::Start() {
+    engine::Camera* cam = engine::Camera::main();
+    myCamera = cam;
+    cameraRigid = cam ? cam->GetComponent<engine::Rigidbody2D>() : nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#include "game/level/ParticleController.h"
+
+#include "engine/anim/Animator.h"
+
+namespace game {
+
+void ParticleController::Awake() {
+    anim = GetComponent<engine::Animator>();
+}
+
+void ParticleController::OnEnable() {
+    if (anim) anim->SetTrigger("Start");
+    // Delayed calls outlive deactivation: a switch-off left over from an earlier showing (a pool
+    // copy is enabled once when it is created) must not cut this showing short.
+    CancelInvoke("SetGOActive");
+    Invoke("SetGOActive", setactiveTime, [this] { SetGOActive(); });
+}
+
+void ParticleController::OnDisable() {
+    if (anim) anim->SetTrigger("Stop");
+}
+
+void ParticleController::SetGOActive() {
+    gameObject().SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "game/level/TutorialSign.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "game/player/PlayerController.h"
+#include "game/services/SoundManager.h"
+
+namespace game {
+
+void TutorialSign::Awake() {
+    playerController = engine::FindObjectOfType<PlayerController>();
+    anim = GetComponent<engine::Animator>();
+}
+
+void TutorialSign::OnMouseUp() {
+    SignExit();
+}
+
+void TutorialSign::SignSetActive() {
+    gameObject().SetActive(true);
+}
+
+void TutorialSign::SignExit() {
+    if (SoundManager* s = SoundManager::Instance()) s->PlaySingle(s->ui_button_active, s->otherSource);
+    if (anim) anim->SetTrigger("Close");
+    Invoke("SignSetUnactive", 0.5f, [this] { SignSetUnactive(); });
+    if (PlayerController* p = playerController.get()) {
+        p->cutscene = false;
+        if (p->tapToStartText) p->tapToStartText->SetActive(true);
+    }
+}
+
+void TutorialSign::SignSetUnactive() {
+    gameObject().SetActive(false);
+}
+
+}  // namespace game
