@@ -86,7 +86,8 @@ void MovingPlatformController::CarryRiders(engine::Vec3 step) {
         engine::RaycastHit2D hit = engine::Physics2D::Raycast(origin, {0, 1}, b.extents.y + kRideReach);
         if (!hit) continue;
         engine::Rigidbody2D* rb = hit.collider->attachedRigidbody();
-        if (!rb || rb == own || rb->isKinematic) continue;
+        // Other platforms are never carried; a halted (kinematic) rabbit is.
+        if (!rb || rb == own || rb->GetComponent<MovingPlatformController>()) continue;
         if (std::find(riders.begin(), riders.begin() + riderCount, rb) != riders.begin() + riderCount) continue;
         if (riderCount < kMaxRiders) riders[static_cast<size_t>(riderCount++)] = rb;
     }
