@@ -21,10 +21,10 @@ bool SamePlace(engine::Vec3 a, engine::Vec3 b) {
     return d.x * d.x + d.y * d.y + d.z * d.z < 9.99999944e-11f;
 }
 
-/// Rays per unit of platform width when looking for riders: one every 4 units finds a 12-unit
-/// rabbit with at least two rays wherever it stands.
+/// Rays across the platform's width when looking for riders: one every 4 units finds a 12-unit
+/// rabbit with at least two rays wherever it stands; 256 of them cover a 1000-unit platform.
 constexpr float kRaySpacing = 4.0f;
-constexpr int kMaxRays = 16;
+constexpr int kMaxRays = 256;
 constexpr int kMaxRiders = 8;
 }  // namespace
 

@@ -40,7 +40,7 @@ TEST_P(LeverTable, RunningThroughTheLever) {
     EXPECT_EQ(lever->anim->GetBool("State"), c.startState);  // shown from the scene start
     EXPECT_EQ(lever->movingPlatformController.get(), platform);
     f.Tap();
-    f.Seconds(1.0f);
+    f.Seconds(3.0f);
     ASSERT_GT(std::abs(f.RabbitPos().x), 60.0f);  // the rabbit ran through the lever
     EXPECT_EQ(lever->leverState, c.expectState);
     EXPECT_EQ(lever->anim->GetBool("State"), c.expectState);

@@ -141,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Platform, PlatformRide,
 
 TEST(PlatformRide, TheRunningRabbitSwitchesItsLiftAndRidesItUp) {
     LevelFixture f({0, 8.2f}, /*withFloor=*/false);
-    auto* lift = AddPlatform(f, {100, -9}, {300, 18}, 2, 0, 1, 3.0f);
+    auto* lift = AddPlatform(f, {200, -9}, {500, 18}, 2, 0, 1, 3.0f);
     auto* lever = AddLever(f, {40, 6}, false, &lift->gameObject());
     f.Activate();
     f.Tap();
     ASSERT_TRUE(f.RunUntil([&] { return lever->leverState; }, 2.0f));
-    for (float t = 0; t < 1.5f; t += kFrame) {
+    for (float t = 0; t < 2.5f; t += kFrame) {
         f.Frame();
         ASSERT_TRUE(f.player->groundState.groundTouch) << "t=" << t;
         // Standing on the lift's top edge all the way up (Box2D keeps a skin under 0.3 units).

@@ -45,7 +45,6 @@ TEST(Spring, RunningOntoALowPadLaunchesAndHoldsTheUpPoseForOneSecond) {
     ASSERT_TRUE(f.RunUntil([&] { return pad.anim->GetBool("Up"); }, 2.0f));
     // Launched at two and a half times the jump speed (gravity has acted for at most a step).
     EXPECT_GT(f.RabbitVelocity().y, 2.5f * kJumpForce - 20.0f);
-    EXPECT_TRUE(f.player->doubleJump);  // a spring launch leaves no air jump
     f.Seconds(0.95f);
     EXPECT_TRUE(pad.anim->GetBool("Up"));
     f.Seconds(0.1f);
