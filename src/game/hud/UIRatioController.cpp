@@ -19,8 +19,9 @@ void UIRatioController::Awake() {
 void UIRatioController::ScaleUI() {
     // The main camera draws to the whole screen; without one the screen's own ratio is the same.
     const engine::Camera* cam = engine::Camera::main();
-    const float aspect = cam ? cam->aspect()
-                             : static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    const float aspect =
+        cam ? cam->aspect()
+            : static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
     engine::Log::Warning("ASPECT: " + std::to_string(aspect));
 
     if (engine::CanvasScaler* scaler = canvasScaler.get())

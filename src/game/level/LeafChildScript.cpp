@@ -13,7 +13,8 @@ void LeafChildScript::Awake() {
 
 void LeafChildScript::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!other.gameObject().CompareTag("MPlayer")) return;
-    if (engine::Rigidbody2D* rb = rigid.get()) rb->AddForce(transform().up() * force, engine::ForceMode2D::Force);
+    if (engine::Rigidbody2D* rb = rigid.get())
+        rb->AddForce(transform().up() * force, engine::ForceMode2D::Force);
 }
 
 void LeafChildScript::Reflect(engine::TypeBuilder<LeafChildScript>& t) {

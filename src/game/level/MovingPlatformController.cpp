@@ -88,7 +88,8 @@ void MovingPlatformController::CarryRiders(engine::Vec3 step) {
         engine::Rigidbody2D* rb = hit.collider->attachedRigidbody();
         // Other platforms are never carried; a halted (kinematic) rabbit is.
         if (!rb || rb == own || rb->GetComponent<MovingPlatformController>()) continue;
-        if (std::find(riders.begin(), riders.begin() + riderCount, rb) != riders.begin() + riderCount) continue;
+        if (std::find(riders.begin(), riders.begin() + riderCount, rb) != riders.begin() + riderCount)
+            continue;
         if (riderCount < kMaxRiders) riders[static_cast<size_t>(riderCount++)] = rb;
     }
     for (int i = 0; i < riderCount; ++i) {

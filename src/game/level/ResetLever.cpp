@@ -30,7 +30,8 @@ void ResetLever::ResetState() {
         LeverController* lever = LeverOf(levers[i]);
         if (!lever || lever->leverState == defaultState[i]) continue;
         lever->leverState = !lever->leverState;
-        if (MovingPlatformController* platform = lever->movingPlatformController.get()) platform->MovePlatform();
+        if (MovingPlatformController* platform = lever->movingPlatformController.get())
+            platform->MovePlatform();
         if (engine::Animator* a = lever->anim.get()) a->SetBool("State", lever->leverState);
     }
 }

@@ -10,8 +10,8 @@ class Rigidbody2D;
 
 namespace game {
 
-/// A rope segment with its own body: pushed away from the rabbit when the rabbit runs through it, harder the farther apart their centres are.
-/// Decoration with physics: it never acts on the rabbit.
+/// A rope segment with its own body: pushed away from the rabbit when the rabbit runs through it, harder the
+/// farther apart their centres are. Decoration with physics: it never acts on the rabbit.
 class RopeChildScript final : public engine::Behaviour {
 private:
     engine::Ref<engine::Rigidbody2D> rigid;

@@ -33,8 +33,8 @@ TEST_P(LeverTable, RunningThroughTheLever) {
     f.player->faceRight = c.faceRight;
     game::MovingPlatformController* platform = nullptr;
     if (c.withPlatform) platform = AddPlatform(f, {0, 200}, {54, 18}, 2, 1, 0, 3.0f);
-    game::LeverController* lever =
-        AddLever(f, {c.faceRight ? 30.0f : -30.0f, 6}, c.startState, platform ? &platform->gameObject() : nullptr);
+    game::LeverController* lever = AddLever(f, {c.faceRight ? 30.0f : -30.0f, 6}, c.startState,
+                                            platform ? &platform->gameObject() : nullptr);
     lever->blocked = c.blocked;
     f.Activate();
     EXPECT_EQ(lever->anim->GetBool("State"), c.startState);  // shown from the scene start

@@ -41,8 +41,9 @@ inline engine::Animator* AddAnimator(engine::GameObject* go) {
 
 /// A solid "Floor" platform of `size` centred at `center`, moved by a platform controller.
 /// `kinematicBody` gives it a kinematic Rigidbody2D; otherwise its collider is static.
-inline game::MovingPlatformController* AddPlatform(level_test::LevelFixture& f, Vec2 center, Vec2 size, int distance,
-                                                   int x, int y, float moveSpeed, bool kinematicBody = true) {
+inline game::MovingPlatformController* AddPlatform(level_test::LevelFixture& f, Vec2 center, Vec2 size,
+                                                   int distance, int x, int y, float moveSpeed,
+                                                   bool kinematicBody = true) {
     engine::GameObject* go = f.AddBox("Platform", "Floor", center, size);
     if (kinematicBody) go->AddComponent<engine::Rigidbody2D>()->isKinematic = true;
     auto* p = go->AddComponent<game::MovingPlatformController>();

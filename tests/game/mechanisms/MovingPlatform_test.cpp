@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Platform, PlatformRide,
                                            RideCase{"Right", 1, 0, true}, RideCase{"Left", -1, 0, true},
                                            RideCase{"UpStatic", 0, 1, false},
                                            RideCase{"RightStatic", 1, 0, false}),
-                         [](const ::testing::TestParamInfo<RideCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<RideCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(PlatformRide, TheRunningRabbitSwitchesItsLiftAndRidesItUp) {
     LevelFixture f({0, 8.2f}, /*withFloor=*/false);
