@@ -3,6 +3,10 @@
 #include <string>
 
 #include "MechanismsSupport.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "game/services/SavingScript.h"
+#include "game/services/SoundManager.h"
 #include "game/level/LeverController.h"
 #include "game/level/MovingPlatformController.h"
 #include "game/player/PlayerController.h"
@@ -25,6 +29,17 @@ struct LeverCase {
 
 class LeverTable : public ::testing::TestWithParam<LeverCase> {};
 
+/// The sound manager with the lever clip on its `otherSource`.
+engine::AudioSource* AddSound(LevelFixture& f) {
+    static const engine::AudioClip kLever{"lever", "", 0.3f, false};
+    engine::GameObject* go = f.building->CreateGameObject("SoundManager");
+    auto* source = go->AddComponent<engine::AudioSource>();
+    auto* sound = go->AddComponent<game::SoundManager>();
+    sound->otherSource = source;
+    sound->lever = &kLever;
+    return source;
+}
+
 }  // namespace
 
 TEST_P(LeverTable, RunningThroughTheLever) {
@@ -36,7 +51,9 @@ TEST_P(LeverTable, RunningThroughTheLever) {
     game::LeverController* lever = AddLever(f, {c.faceRight ? 30.0f : -30.0f, 6}, c.startState,
                                             platform ? &platform->gameObject() : nullptr);
     lever->blocked = c.blocked;
+    engine::AudioSource* other = AddSound(f);
     f.Activate();
+    f.store->soundON = 1;
     EXPECT_EQ(lever->anim->GetBool("State"), c.startState);  // shown from the scene start
     EXPECT_EQ(lever->movingPlatformController.get(), platform);
     f.Tap();
@@ -44,6 +61,8 @@ TEST_P(LeverTable, RunningThroughTheLever) {
     ASSERT_GT(std::abs(f.RabbitPos().x), 60.0f);  // the rabbit ran through the lever
     EXPECT_EQ(lever->leverState, c.expectState);
     EXPECT_EQ(lever->anim->GetBool("State"), c.expectState);
+    // The lever sounds exactly when it switches.
+    EXPECT_EQ(other->clip != nullptr && other->clip->name == "lever", c.expectState != c.startState);
     if (platform) {
         EXPECT_EQ(platform->GetState(), c.expectMove);
         EXPECT_NEAR(platform->transform().position().x, c.expectMove ? 36.0f : 0.0f, 0.5f);
