@@ -83,18 +83,13 @@ void Animator::OnDisable() {
         if (auto* sys = Engine::Current().FindSystem<AnimatorSystem>()) sys->Remove(*this);
         registered_ = false;
     }
-    // Waking again starts over, as a freshly loaded animator would. The restart happens on the
-    // next use, so values set while asleep count and a dying object is left alone.
-    restartPending_ = true;
+    // Waking again starts over, as a freshly loaded animator would.
+    if (bound_) Restart();
 }
 
 // ---- binding -------------------------------------------------------------------------------------
 
 bool Animator::EnsureBound() const {
-    if (restartPending_) {
-        restartPending_ = false;
-        if (bound_ && bound_ == runtimeAnimatorController) Restart();
-    }
     if (bound_ != runtimeAnimatorController) {
         bound_ = runtimeAnimatorController;
         if (bound_) {
@@ -125,7 +120,7 @@ void Animator::EnterState(int state) const {
     state_ = state;
     time_ = 0;
     firstStep_ = true;
-    ResolveBindings();
+    bindingsStale_ = true;  // found when the state is next applied
 }
 
 void Animator::ResolveBindings() const {
@@ -146,6 +141,7 @@ void Animator::ResolveBindings() const {
         bindings_[i] = c;
     }
     for (size_t i = n; i < bindings_.size(); ++i) bindings_[i].reset();
+    bindingsStale_ = false;
 }
 
 const AnimatorController::State* Animator::current() const {
@@ -177,18 +173,23 @@ Animator::Value* Animator::Find(std::string_view name, Type type) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
+    if (!isActiveAndEnabled()) return;
     if (Value* v = Find(name, Type::Trigger)) v->b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
+    if (!isActiveAndEnabled()) return;
     if (Value* v = Find(name, Type::Trigger)) v->b = false;
 }
 void Animator::SetBool(std::string_view name, bool value) {
+    if (!isActiveAndEnabled()) return;
     if (Value* v = Find(name, Type::Bool)) v->b = value;
 }
 void Animator::SetInteger(std::string_view name, int value) {
+    if (!isActiveAndEnabled()) return;
     if (Value* v = Find(name, Type::Int)) v->i = value;
 }
 void Animator::SetFloat(std::string_view name, float value) {
+    if (!isActiveAndEnabled()) return;
     if (Value* v = Find(name, Type::Float)) v->f = value;
 }
 bool Animator::GetTrigger(std::string_view name) const {
@@ -214,7 +215,7 @@ bool Animator::HasParameter(std::string_view name) const {
 // ---- states --------------------------------------------------------------------------------------
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
-    if (!EnsureBound()) return;
+    if (!isActiveAndEnabled() || !EnsureBound()) return;
     int s = bound_->FindState(stateName);
     if (s < 0) {
         bound_->WarnOnce(kMissingState, stateName, [&] {
@@ -351,6 +352,7 @@ bool Animator::FireEvents(double from, double to, bool inclusiveStart, uint32_t 
 }
 
 void Animator::ApplyTracks() const {
+    if (bindingsStale_) ResolveBindings();
     const auto& s = *current();
     if (!s.clip) return;
     double len = s.clip->length();

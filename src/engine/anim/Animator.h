@@ -15,9 +15,11 @@ namespace engine {
 /// transitions, advances the state, writes the clip's curves and sprites and fires its events.
 ///
 /// Deactivating the object (or disabling the animator) puts it back at the entry state with every
-/// parameter at its default; values set while it is inactive are kept for when it wakes. A
-/// parameter or state the controller lacks is logged once per controller and name, then ignored.
-/// Main thread only. Evaluation does not allocate.
+/// parameter at its default. While the animator is not active and enabled, `Play` and the setters
+/// do nothing (a trigger fired from another component's OnDisable does not linger until the object
+/// wakes); from the moment its object is activated they work, also from OnEnable of components
+/// woken before it. A parameter or state the controller lacks is logged once per controller and
+/// name, then ignored. Main thread only. Evaluation does not allocate.
 class Animator final : public Component {
 public:
     /// The controller to run (a named resource; not owned). Changing it restarts the animator on
@@ -89,7 +91,7 @@ private:
     mutable double time_ = 0;        ///< seconds of clip time in the current state (counts past the length)
     mutable bool firstStep_ = true;  ///< the next advance also fires events at the state's very start
     mutable uint32_t epoch_ = 0;     ///< bumped by Play, restarts and rebinding (ends a pass early)
-    mutable bool restartPending_ = false;  ///< disabled since the last use: start over when next used
+    mutable bool bindingsStale_ = true;  ///< the current state's targets are still to be found
     bool registered_ = false;
 };
 

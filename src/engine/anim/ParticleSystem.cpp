@@ -120,8 +120,12 @@ void ParticleSystem::Refresh(Particle& p) const {
     p.color = Color::Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
 }
 
+bool ParticleSystem::Full() const {
+    return count_ >= pool_.size() || static_cast<int>(count_) >= maxParticles;
+}
+
 void ParticleSystem::Spawn(float age) {
-    if (count_ >= pool_.size() || static_cast<int>(count_) >= maxParticles) return;
+    if (Full()) return;
     float angle = (direction + (Random01() - 0.5f) * spreadAngle) * kDeg2Rad;
     float speed = Pick(startSpeed);
     float lifetime = Pick(startLifetime);
@@ -212,6 +216,7 @@ void ParticleSystem::Simulate(float dt) {
             float total = emitPhase_ + rateOverTime * (end - t0);
             auto n = static_cast<int>(std::floor(total));
             for (int j = 1; j <= n; ++j) {
+                if (Full()) break;  // nothing more can be born in this step
                 float te = t0 + (static_cast<float>(j) - emitPhase_) / rateOverTime;
                 EmitBursts(cursor, te, t1);
                 Spawn(t1 - te);

@@ -103,6 +103,7 @@ private:
     void Seed();
     float Random01();
     float Pick(const MinMax& range);
+    bool Full() const;
     /// Emits one particle `age` seconds old (born that long before the end of this step).
     void Spawn(float age);
     /// Emits the bursts whose time lies in [from, to) of the cycle; the step ends at `stepEnd`.

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -9,7 +10,7 @@
 
 namespace engine {
 namespace {
-uint32_t nextSourceId = 1;
+std::atomic<uint32_t> nextSourceId{1};  // scenes may be built on the loading thread
 // Frame times are sums of floats; a clip of 0.5 s has ended on the frame that reaches 0.5 s.
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace

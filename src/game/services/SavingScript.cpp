@@ -118,7 +118,9 @@ std::string SavingScript::ScreenshotFileName(int year, int month, int day, int h
 
 void SavingScript::Save() {
     // All writes below happen inside this one call, so they always reach the database in the
-    // same end-of-frame transaction: a save is either wholly on disk or not at all.
+    // same end-of-frame transaction: a save is either wholly on disk or not at all. No Flush here:
+    // the store commits at the end of this very frame anyway, and a commit in the middle of a
+    // frame would only split that frame's writes into two transactions.
     SaveList("LevelsState", levelsState);
     engine::Log::Info("Levels saved!!");
     SaveList("Keys", keys);

@@ -65,8 +65,8 @@ public:
     /// A new list of `lenght` integers from name+"0" … name+(lenght−1); absent entries read 0.
     static std::vector<int32_t> LoadList(std::string_view name, int lenght);
 
-    /// Development aid: the folder (ending in a path separator is not required) into which the
-    /// space bar writes screenshots. Empty (the default) disables the screenshot key, so a player
+    /// Development aid: the folder into which the space bar writes screenshots (a trailing path
+    /// separator is added when missing). Empty (the default) disables the screenshot key, so a player
     /// holding space never fills the disk. Set by the executable from `--screenshot-dir`.
     static void SetScreenshotDirectory(std::string folder);
     static const std::string& ScreenshotDirectory();

@@ -1,24 +1,35 @@
 #include "game/services/ZoomingCircleController.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/FieldTraits.h"
 
 namespace game {
 
-void ZoomingCircleController::Awake() {}
+void ZoomingCircleController::Awake() {
+    anim = GetComponent<engine::Animator>();
+}
 
 engine::Animator* ZoomingCircleController::Anim() {
-    return nullptr;  // the circle's animator joins with the animation module
+    // Callers may reach a circle whose object has never been active (so Awake has not run yet).
+    if (!anim) anim = GetComponent<engine::Animator>();
+    return anim.get();
 }
 
 void ZoomingCircleController::Open() {
-    (void)Anim();
+    if (engine::Animator* a = Anim()) {
+        a->ResetTrigger("Open");
+        a->SetTrigger("Open");
+    }
     Invoke("UnactiveObject", kUnactiveDelay, [this] { UnactiveObject(); });
 }
 
 void ZoomingCircleController::Close() {
     // A Close right after an Open keeps the circle up: the pending deactivation is dropped.
     CancelInvoke("UnactiveObject");
-    (void)Anim();
+    if (engine::Animator* a = Anim()) {
+        a->ResetTrigger("Close");
+        a->SetTrigger("Close");
+    }
 }
 
 void ZoomingCircleController::UnactiveObject() {

@@ -223,21 +223,47 @@ TEST_F(AnimatorTest, ReactivationRestartsAtEntryWithDefaults) {
     Frames(2);
     ASSERT_EQ(a->currentStateName(), "Run");
     a->gameObject().SetActive(false);
-    Frames(1);
-    a->gameObject().SetActive(true);
     EXPECT_EQ(a->currentStateName(), "Idle");
     EXPECT_EQ(a->GetFloat("speed"), 0);
     EXPECT_TRUE(a->GetBool("grounded"));
     EXPECT_EQ(a->GetInteger("lives"), 3);
+    a->SetFloat("speed", 1);  // asleep: ignored
+    a->Play("Fall");
+    Frames(1);
+    a->gameObject().SetActive(true);
+    EXPECT_EQ(a->currentStateName(), "Idle");
     Frames(2);
     EXPECT_EQ(a->currentStateName(), "Idle");
+}
 
-    // Values set while asleep (a pooled object set up before it is shown) are kept.
-    a->gameObject().SetActive(false);
-    a->SetTrigger("jump");
-    a->gameObject().SetActive(true);
-    Frames(1);
-    EXPECT_EQ(a->currentStateName(), "Jump");
+// The shape of a pooled effect: a component fires "jump" when the object wakes and "dead" when it
+// is put away. The wake-up trigger counts even before the animator itself is enabled; the put-away
+// one does not linger until the next wake-up.
+TEST_F(AnimatorTest, TriggersFromWakeAndSleepHooksOfOtherComponents) {
+    struct Effect final : Behaviour {
+        Animator* anim = nullptr;
+        void OnEnable() override {
+            if (anim) anim->SetTrigger("jump");
+        }
+        void OnDisable() override {
+            if (anim) anim->SetTrigger("dead");
+        }
+    };
+    auto c = Ctl(kMotion);
+    GameObject* go = engine.activeScene().CreateGameObject("puff");
+    go->SetActive(false);
+    auto* fx = go->AddComponent<Effect>();  // woken before the animator
+    auto* a = go->AddComponent<Animator>();
+    a->runtimeAnimatorController = c;
+    fx->anim = a;
+    for (int round = 0; round < 2; ++round) {
+        go->SetActive(true);
+        EXPECT_TRUE(a->GetTrigger("jump")) << round;
+        Frames(1);
+        EXPECT_EQ(a->currentStateName(), "Jump") << round;
+        go->SetActive(false);
+        EXPECT_FALSE(a->GetTrigger("dead")) << round;
+    }
 }
 
 TEST_F(AnimatorTest, UnknownParameterLoggedOncePerControllerAndName) {

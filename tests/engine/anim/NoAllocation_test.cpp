@@ -16,6 +16,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/SpriteRenderer.h"
 
+// The replacements below pair malloc with free; GCC cannot see that once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
