@@ -12,7 +12,10 @@ void UniversalTriggerController::OnTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void UniversalTriggerController::OnTriggerExit2D(engine::Collider2D& other) {
-    if (other.gameObject().CompareTag("MPlayer") && blockCollisions) blockCollisions = false;
+    // A rabbit that dies inside the zone leaves it tagged "DeadPlayer"; that still ends its stay,
+    // or the zone would never fire again after the continue.
+    const engine::GameObject& g = other.gameObject();
+    if ((g.CompareTag("MPlayer") || g.CompareTag("DeadPlayer")) && blockCollisions) blockCollisions = false;
 }
 
 void UniversalTriggerController::Reflect(engine::TypeBuilder<UniversalTriggerController>& t) {

@@ -10,6 +10,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "game/camera/CameraMovement.h"
+#include "game/hud/UI.h"
 #include "game/level/UniversalTriggerController.h"
 #include "game/player/PlayerController.h"
 
@@ -150,4 +151,27 @@ TEST(TriggerZone, ALevelFileNamingAMissingOperationFailsToLoadWithAClearMessage)
         EXPECT_NE(error.find("zone.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
     }
+}
+
+TEST(TriggerZone, ARabbitThatDiedInsideFiresItAgainAfterTheContinue) {
+    LevelFixture f;
+    RegisterCounter();
+    auto* counter = f.AddBox("Target", "Untagged", {0, 300}, {2, 2}, true)->AddComponent<ZoneCounter>();
+    auto* zone = f.AddBox("Zone", "Untagged", {60, 20}, {60, 40}, true)
+                     ->AddComponent<game::UniversalTriggerController>();
+    zone->methods.calls.push_back({&counter->gameObject(), "ZoneCounter.Hit", engine::CallArgument::None()});
+    f.AddBox("Spikes", "Obstacle", {70, 3}, {6, 6}, true);  // inside the zone
+    f.AddCheckpoint(1, {10, 15});                           // before it
+    f.Activate();
+    f.Tap();
+    ASSERT_TRUE(f.RunUntil([&] { return f.player->gameOver; }, 3.0f));
+    EXPECT_EQ(counter->hits, 1);
+    f.Seconds(2.5f);   // it leaps and falls out of the zone, dead
+    f.ui->Continue();  // back at the checkpoint, outside the zone
+    f.Seconds(1.2f);
+    f.Tap();
+    ASSERT_NEAR(f.RabbitPos().x, 10.0f, 0.5f);
+    ASSERT_TRUE(f.RunUntil([&] { return f.RabbitPos().x > 40; }, 2.0f));
+    f.Frame(3);
+    EXPECT_EQ(counter->hits, 2);
 }
