@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "game/level/RegisterLevel.h"
+#include "game/level/RegisterMechanisms.h"
 #include "game/services/RegisterServices.h"
 
 namespace game {
@@ -10,6 +11,7 @@ void RegisterComponents(engine::TypeRegistry& registry) {
     // One line per subsystem; services first, since level components name their types.
     RegisterServices(registry);
     RegisterLevel(registry);
+    RegisterMechanisms(registry);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/level/PortalController.h"
+#include "game/level/ResetLever.h"
 #include "game/player/PlayerController.h"
 #include "game/services/LoadingSceneController.h"
 #include "game/services/ProgressionEvents.h"
@@ -192,7 +193,8 @@ void UI::ShowGameOverPanel() {
 void UI::Continue() {
     ClickSound();
     HideGameOverPanel();
-    // The reset lever on the main camera (ResetLever.ResetState) joins here with the levers.
+    if (engine::Camera* cam = engine::Camera::main())
+        if (auto* reset = cam->gameObject().GetComponent<ResetLever>()) reset->ResetState();
     if (PlayerController* p = playerController.get()) p->MovePlayerToCheckpoint();
     if (SoundManager* s = SoundManager::Instance()) s->StartMusic();
     continueEvent.Raise();

@@ -19,6 +19,7 @@
 #include "game/camera/ScreenShake.h"
 #include "game/hud/UI.h"
 #include "game/level/KeyController.h"
+#include "game/level/SpringController.h"
 #include "game/player/Spawn.h"
 #include "game/services/SavingScript.h"
 #include "game/services/SoundManager.h"
@@ -310,7 +311,7 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D& other) {
         transform().position().y >= obj.transform().position().y + 2.0f && !groundState.backWallTouch) {
         if (SoundManager* s = Sound()) s->PlaySingle(s->spring_jump, s->otherSource);
         JumpFromSpring();
-        // The spring's own animation (SpringController.StartAnim) joins here with the springs.
+        if (auto* spring = obj.GetComponent<SpringController>()) spring->StartAnim();
     }
 }
 
