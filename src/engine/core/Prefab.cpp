@@ -45,6 +45,11 @@ const Prefab* Prefab::Load(std::string_view name, std::string* error) {
     return Resources::Get<Prefab>(name, error);
 }
 
+std::string Prefab::LoadProblem(std::string_view name, const std::string& why) {
+    bool missing = why.ends_with(": cannot open file") || why.starts_with("bad asset name");
+    return std::string(missing ? "missing prefab '" : "bad prefab '") + std::string(name) + "': " + why;
+}
+
 std::string FieldTraits<const Prefab*>::Load(const Prefab*& out, const void* json, LoadContext& ctx) {
     out = nullptr;
     if (FieldJson::IsNull(json)) return {};
@@ -53,7 +58,7 @@ std::string FieldTraits<const Prefab*>::Load(const Prefab*& out, const void* jso
     if (ctx.validating()) return {};  // prefabs load on the main thread only
     std::string why;
     const Prefab* p = Prefab::Load(name, &why);
-    if (!p) return "missing prefab '" + name + "': " + why;
+    if (!p) return Prefab::LoadProblem(name, why);
     if (const std::string& problem = p->Check(); !problem.empty())
         return "bad prefab '" + name + "': " + problem;
     out = p;

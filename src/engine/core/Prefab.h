@@ -32,6 +32,8 @@ public:
     /// The prefab named `name` (loaded on first use); null with `error` set when it cannot be read.
     /// Main thread.
     static const Prefab* Load(std::string_view name, std::string* error = nullptr);
+    /// "missing prefab 'X': …" when its file is absent, "bad prefab 'X': …" when it does not read.
+    static std::string LoadProblem(std::string_view name, const std::string& why);
     /// Installs the Resources loader for prefabs. Called by `Load` and `RegisterEngineComponents`.
     static void RegisterLoader();
 

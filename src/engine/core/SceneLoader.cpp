@@ -178,7 +178,7 @@ public:
                 if (out.prefab.empty()) return Fail(at, "empty prefab name");
             } else if (key == "overrides" && instance) {
                 if (!Overrides(value, at, out)) return false;
-            } else if (key == "position" && instance) {
+            } else if (key == "position") {
                 if (out.position) return Fail(at, "position given twice (here and in \"transform\")");
                 if (!Value(value, at, out.position.emplace())) return false;
             } else if (instance) {
@@ -188,8 +188,8 @@ public:
                                     ")");
             } else {
                 return Fail(at, "unknown key '" + key + "' (expected " +
-                                    List({"name", "tag", "layer", "active", "transform", "components",
-                                          "children", "prefab"}) +
+                                    List({"name", "tag", "layer", "active", "transform", "position",
+                                          "components", "children", "prefab"}) +
                                     ")");
             }
         }
@@ -456,8 +456,7 @@ private:
         std::string why;
         const Prefab* prefab = Prefab::Load(d.prefab, &why);
         if (!prefab)
-            return Fail(loc.file, d.path + "/prefab", "missing prefab '" + d.prefab + "': " + why,
-                        loc.context);
+            return Fail(loc.file, d.path + "/prefab", Prefab::LoadProblem(d.prefab, why), loc.context);
         if (std::find(stack_.begin(), stack_.end(), prefab) != stack_.end())
             return Fail(loc.file, d.path + "/prefab", "prefab '" + d.prefab + "' contains itself",
                         loc.context);

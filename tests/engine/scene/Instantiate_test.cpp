@@ -28,9 +28,13 @@ protected:
         })");
         content.Write("prefabs/Sleeper.json", R"({"name": "Sleeper", "active": false,
           "components": [{"type": "Fixture", "fields": {"count": 2}}]})");
-        content.Write("prefabs/Dangling.json", R"({"components": [{"type": "Fixture", "fields": {"target": "Gone"}}]})");
-        TypeRegistry::Global().Register<Marker>("Marker").field("id", &Marker::id).method(
-            "SetId", CallArgument::Kind::Int, [](Marker& m, const CallArgument& a) { m.id = a.intValue; });
+        content.Write("prefabs/Dangling.json",
+                      R"({"components": [{"type": "Fixture", "fields": {"target": "Gone"}}]})");
+        TypeRegistry::Global()
+            .Register<Marker>("Marker")
+            .field("id", &Marker::id)
+            .method("SetId", CallArgument::Kind::Int,
+                    [](Marker& m, const CallArgument& a) { m.id = a.intValue; });
     }
 };
 

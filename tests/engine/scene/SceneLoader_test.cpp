@@ -47,15 +47,20 @@ const BadFile kBadFiles[] = {
      "{file}: /objects/1/components/0/fields/sped: unknown field 'sped' of Fixture"},
     {"wrong type", R"({"objects": [{"components": [{"type": "Fixture", "fields": {"speed": "fast"}}]}]})",
      "{file}: /objects/0/components/0/fields/speed: wrong type: expected float, got string"},
-    {"wrong type in a list", R"({"objects": [{"components": [{"type": "Fixture", "fields": {"numbers": [1, "2"]}}]}]})",
+    {"wrong type in a list",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"numbers": [1, "2"]}}]}]})",
      "{file}: /objects/0/components/0/fields/numbers/1: wrong type: expected int, got string"},
-    {"fraction for an int", R"({"objects": [{"components": [{"type": "Fixture", "fields": {"count": 2.5}}]}]})",
+    {"fraction for an int",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"count": 2.5}}]}]})",
      "{file}: /objects/0/components/0/fields/count: wrong type: expected int, got number 2.5"},
-    {"unknown enum value", R"({"objects": [{"components": [{"type": "Fixture", "fields": {"mood": "Happy"}}]}]})",
+    {"unknown enum value",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"mood": "Happy"}}]}]})",
      "{file}: /objects/0/components/0/fields/mood: unknown Mood 'Happy' (expected one of: Calm, Angry)"},
     {"bad colour", R"({"objects": [{"components": [{"type": "Fixture", "fields": {"tint": "#12345"}}]}]})",
-     "{file}: /objects/0/components/0/fields/tint: bad colour '#12345' (expected \"#rrggbb\" or \"#rrggbbaa\")"},
-    {"unresolved reference", R"({"objects": [{"components": [{"type": "Fixture", "fields": {"target": "Nobody"}}]}]})",
+     "{file}: /objects/0/components/0/fields/tint: bad colour '#12345' (expected \"#rrggbb\" or "
+     "\"#rrggbbaa\")"},
+    {"unresolved reference",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"target": "Nobody"}}]}]})",
      "{file}: /objects/0/components/0/fields/target: unresolved reference 'Nobody'"},
     {"component reference without the component",
      R"({"objects": [{"name": "a", "components": [{"type": "Fixture", "fields": {"marker": "a"}}]}]})",
@@ -75,15 +80,18 @@ const BadFile kBadFiles[] = {
     {"wrong argument kind",
      R"({"objects": [{"name": "a", "components": [{"type": "Fixture",
          "fields": {"onHit": [{"target": "a", "call": "Fixture.SetCount", "arg": "three"}]}}]}]})",
-     "{file}: /objects/0/components/0/fields/onHit/0/arg: operation 'Fixture.SetCount' takes int, got string"},
+     "{file}: /objects/0/components/0/fields/onHit/0/arg: operation 'Fixture.SetCount' takes int, got "
+     "string"},
     {"missing argument",
      R"({"objects": [{"name": "a", "components": [{"type": "Fixture",
          "fields": {"onHit": [{"target": "a", "call": "Fixture.SetCount"}]}}]}]})",
-     "{file}: /objects/0/components/0/fields/onHit/0: operation 'Fixture.SetCount' takes int, got no argument"},
+     "{file}: /objects/0/components/0/fields/onHit/0: operation 'Fixture.SetCount' takes int, got no "
+     "argument"},
     {"argument for an operation without one",
      R"({"objects": [{"name": "a", "components": [{"type": "Fixture",
          "fields": {"onHit": [{"target": "a", "call": "Fixture.Hit", "arg": 1}]}}]}]})",
-     "{file}: /objects/0/components/0/fields/onHit/0/arg: operation 'Fixture.Hit' takes no argument, got number"},
+     "{file}: /objects/0/components/0/fields/onHit/0/arg: operation 'Fixture.Hit' takes no argument, got "
+     "number"},
     {"argType that disagrees",
      R"({"objects": [{"name": "a", "components": [{"type": "Fixture",
          "fields": {"onHit": [{"target": "a", "call": "Fixture.SetSpeed", "arg": 2, "argType": "int"}]}}]}]})",
@@ -98,24 +106,29 @@ const BadFile kBadFiles[] = {
      "{root}/prefabs/Dangling.json: /components/0/fields/target: unresolved reference 'Missing' (in prefab "
      "'Dangling' placed at {file}: /objects/1)"},
     {"prefab inside itself", R"({"objects": [{"prefab": "Loop"}]})",
-     "{root}/prefabs/Loop.json: /children/0/prefab: prefab 'Loop' contains itself (in prefab 'Loop' placed at "
+     "{root}/prefabs/Loop.json: /children/0/prefab: prefab 'Loop' contains itself (in prefab 'Loop' placed "
+     "at "
      "{file}: /objects/0)"},
     {"override of a component the prefab lacks",
      R"({"objects": [{"prefab": "Crate", "overrides": {"Lid/Fixture": {"count": 3}}}]})",
      "{file}: /objects/0/overrides/Lid~1Fixture: prefab 'Crate' has no Fixture at 'Lid'"},
-    {"override with a wrong type", R"({"objects": [{"prefab": "Crate", "overrides": {"Lid/Marker": {"id": true}}}]})",
+    {"override with a wrong type",
+     R"({"objects": [{"prefab": "Crate", "overrides": {"Lid/Marker": {"id": true}}}]})",
      "{file}: /objects/0/overrides/Lid~1Marker/id: wrong type: expected int, got boolean"},
-    {"bad prefab in a prefab field", R"({"objects": [{"components": [{"type": "Fixture", "fields": {"spawn": "Dangling"}}]}]})",
+    {"bad prefab in a prefab field",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"spawn": "Dangling"}}]}]})",
      "{file}: /objects/0/components/0/fields/spawn: bad prefab 'Dangling': {root}/prefabs/Dangling.json: "
      "/components/0/fields/target: unresolved reference 'Missing'"},
-    {"missing sprite", R"({"objects": [{"components": [{"type": "Fixture", "fields": {"icon": "nosuch"}}]}]})",
-     "{file}: /objects/0/components/0/fields/icon: missing sprite 'nosuch': cannot open {root}/art/nosuch.svg"},
+    {"missing sprite",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"icon": "nosuch"}}]}]})",
+     "{file}: /objects/0/components/0/fields/icon: missing sprite 'nosuch': cannot open "
+     "{root}/art/nosuch.svg"},
     {"missing asset of a kind registered by a test",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"clip": "hum"}}]}]})",
      "{file}: /objects/0/components/0/fields/clip: missing test clip 'hum': no clips/hum.clip"},
     {"misspelt key", R"({"objects": [{"nmae": "a"}]})",
-     "{file}: /objects/0/nmae: unknown key 'nmae' (expected name, tag, layer, active, transform, components, "
-     "children, prefab)"},
+     "{file}: /objects/0/nmae: unknown key 'nmae' (expected name, tag, layer, active, transform, position, "
+     "components, children, prefab)"},
     {"key given twice", R"({"objects": [{"name": "a", "components": [], "name": "b"}]})",
      "{file}: /objects/0/name: key given twice"},
     {"unknown layer", R"({"objects": [{"name": "a", "layer": "Lava"}]})",
@@ -130,11 +143,13 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         content.Write("prefabs/Crate.json", kCrate);
-        content.Write("prefabs/Broken.json", R"({"components": [{"type": "Fixture", "fields": {"nope": 1}}]})");
+        content.Write("prefabs/Broken.json",
+                      R"({"components": [{"type": "Fixture", "fields": {"nope": 1}}]})");
         content.Write("prefabs/Dangling.json",
                       R"({"components": [{"type": "Fixture", "fields": {"target": "Missing"}}]})");
         content.Write("prefabs/Loop.json", R"({"name": "L", "children": [{"prefab": "Loop"}]})");
-        content.Write("art/star.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="10"></svg>)");
+        content.Write("art/star.svg",
+                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="10"></svg>)");
         content.Write("clips/ding.clip", "");
     }
 };
@@ -142,7 +157,8 @@ protected:
 TEST_F(SceneFiles, MalformedFilesFailWithOneExactMessage) {
     for (const BadFile& c : kBadFiles) {
         SCOPED_TRACE(c.what);
-        std::string file = c.scene ? content.Write("scenes/bad.json", c.scene) : content.Path("scenes/absent.json");
+        std::string file =
+            c.scene ? content.Write("scenes/bad.json", c.scene) : content.Path("scenes/absent.json");
         std::string expected = c.expected;
         for (size_t at; (at = expected.find("{file}")) != std::string::npos;) expected.replace(at, 6, file);
         std::string error;
@@ -306,8 +322,9 @@ TEST_F(SceneFiles, ReadingTouchesNoObjectSoItMayRunOffTheMainThread) {
     ASSERT_NE(data, nullptr) << error;
     EXPECT_EQ(Fixture::alive, 0);
     EXPECT_EQ(SceneLoader::BuildScene(*data, -1, error), nullptr);
-    EXPECT_EQ(error, Expand(file + ": /objects/0/components/0/fields/icon: missing sprite 'nosuch': cannot open "
-                                   "{root}/art/nosuch.svg"));
+    EXPECT_EQ(error,
+              Expand(file + ": /objects/0/components/0/fields/icon: missing sprite 'nosuch': cannot open "
+                            "{root}/art/nosuch.svg"));
 }
 
 }  // namespace
