@@ -5,6 +5,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SpriteRenderer.h"
+#include "engine/physics/PhysicsRegistration.h"
 
 namespace engine {
 namespace {
@@ -40,6 +41,7 @@ void RegisterEngineComponents(TypeRegistry& r) {
     // Alphabetical. Types that carry their own Reflect: r.Add<Rigidbody2D>("Rigidbody2D");
     Add<Camera>(r, "Camera", ReflectCamera);
     Add<SpriteRenderer>(r, "SpriteRenderer", ReflectSpriteRenderer);
+    RegisterPhysicsComponents(r);
 }
 
 }  // namespace engine
