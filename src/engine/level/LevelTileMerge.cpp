@@ -92,6 +92,10 @@ void Walls(const Grid& g, std::vector<CellBox>& boxes, int dir, float inset) {
                 CellBox w{c, c + 1, r0, r1};
                 w.top = topOpen ? inset : 0.0f;
                 w.column = true;
+                // A face on the column's other side running past this box's top would meet its
+                // top corner: keep that side clear of it.
+                auto other = [&](int row) { return g(c, row) && !g(c - dir, row); };
+                if (!topOpen && other(r0 - 1) && other(r0)) (dir < 0 ? w.right : w.left) = inset;
                 boxes.push_back(w);
             }
         }
@@ -116,7 +120,19 @@ std::vector<TileBox> LevelTileMerge::Merge(const std::vector<std::vector<bool>>&
         t.y0 = rows - static_cast<float>(b.r1) - 1.0f;
         if (t.x0 < t.x1 && t.y0 < t.y1) out.push_back(t);
     }
-    return out;
+    // A box inside another adds nothing but corners.
+    auto inside = [](const TileBox& a, const TileBox& b) {
+        return a.x0 >= b.x0 && a.x1 <= b.x1 && a.y0 >= b.y0 && a.y1 <= b.y1;
+    };
+    std::vector<TileBox> kept;
+    kept.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        bool redundant = false;
+        for (size_t k = 0; k < out.size() && !redundant; ++k)
+            redundant = k != i && inside(out[i], out[k]) && (!(out[i] == out[k]) || k < i);
+        if (!redundant) kept.push_back(out[i]);
+    }
+    return kept;
 }
 
 }  // namespace engine

@@ -23,8 +23,10 @@ struct TileBox {
 ///     whole wall and pulls the other boxes' ends `inset` back from it, so the wall face has no
 ///     seam. The topmost box keeps its end where it carries the floor's edge (the column box then
 ///     starts `inset` below the top instead, out of reach of a body running on the floor).
-/// Left: a body pressed against a wall within `inset` of its top edge, and one pressed against a
-/// ceiling within a tile of a wall, may still catch. Boxes may overlap. Deterministic order.
+/// A column box also keeps `inset` clear of a face on its other side that runs past its top, and
+/// a box inside another is dropped. Left: a body pressed against a wall within `inset` of its top
+/// edge, one moving up a wall, and one pressed against a ceiling within a tile of a wall, may
+/// still catch. Boxes may overlap. Deterministic order.
 class LevelTileMerge {
 public:
     /// `solid[row][column]`, row 0 the top line of the map (as written); every row `width` long.
