@@ -546,7 +546,7 @@ private:
             if (!type) return Fail(k, "unknown component " + Quote(typeName));
             if (!value.is_object())
                 return Fail(k, FieldJson::WrongType(&value, "field values {\"name\": value}"));
-            if (value.empty()) AddOverride(p, type, Place(k), child);
+            AddOverride(p, type, Place(k), child);
             for (auto& [field, v] : value.items()) {
                 std::string fk = Pointer(k, field);
                 const FieldInfo* f = type->FindField(field);
