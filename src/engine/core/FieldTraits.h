@@ -120,6 +120,16 @@ struct FieldTraits<CallList> {
     static void Remap(CallList& list, const ObjectRemap& remap);
 };
 
+class Prefab;
+
+/// A prefab field: the prefab's name or null. Loading it also checks that the prefab builds
+/// (`Prefab::Check`). Defined with the prefab.
+template <>
+struct FieldTraits<const Prefab*> {
+    static std::string Name() { return "prefab"; }
+    static std::string Load(const Prefab*& out, const void* json, LoadContext& ctx);
+};
+
 /// A list of any field kind.
 template <class T>
 struct FieldTraits<std::vector<T>> {

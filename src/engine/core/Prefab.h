@@ -45,11 +45,4 @@ private:
     mutable std::string problem_;
 };
 
-/// A prefab field: the prefab's name or null. Loading it also checks the prefab (`Prefab::Check`).
-template <>
-struct FieldTraits<const Prefab*> {
-    static std::string Name() { return "prefab"; }
-    static std::string Load(const Prefab*& out, const void* json, LoadContext& ctx);
-};
-
 }  // namespace engine

@@ -119,8 +119,9 @@ public:
     static TypeRegistry& Global();
 
     /// Registers T under `name` (the name used in scene files); T must be default-constructible.
-    /// Registering a name again replaces that entry's contents in place (pointers to it stay valid).
-    /// Register everything before loading scenes: a background load reads the registry.
+    /// Registering the same type again updates its entry in place: fields and operations are
+    /// replaced by name, so pointers into it (held by read scene data and cached prefabs) stay
+    /// valid. Register everything before loading scenes: a background load reads the registry.
     template <class T>
     TypeBuilder<T> Register(std::string name);
     /// Registers T under `name` and lets `static void T::Reflect(TypeBuilder<T>&)` declare its fields
@@ -177,6 +178,11 @@ public:
                 FieldTraits<M>::Remap(static_cast<T&>(c).*member, r);
             };
         }
+        for (FieldInfo& existing : info_.fields)
+            if (existing.name == f.name) {
+                existing = std::move(f);  // registered again: in place, so pointers to it stay valid
+                return *this;
+            }
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -221,6 +227,11 @@ public:
 private:
     TypeBuilder& Add(std::string name, CallArgument::Kind kind,
                      std::function<void(Component&, const CallArgument&)> fn) {
+        for (MethodInfo& existing : info_.methods)
+            if (existing.name == name) {
+                existing = {std::move(name), kind, std::move(fn)};
+                return *this;
+            }
         info_.methods.push_back({std::move(name), kind, std::move(fn)});
         return *this;
     }
@@ -238,12 +249,15 @@ TypeBuilder<T> TypeRegistry::Register(std::string name) {
         info = types_.back().get();
         info->name = std::move(name);
     }
+    if (info->type != std::type_index(typeid(T))) {
+        // Another class under this name: start afresh.
+        info->fields.clear();
+        info->methods.clear();
+        info->base = nullptr;
+    }
     info->type = std::type_index(typeid(T));
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    info->fields.clear();
-    info->methods.clear();
-    info->base = nullptr;
     return TypeBuilder<T>(*info);
 }
 

@@ -174,10 +174,7 @@ void SceneManager::EndOfFrame() {
 
     std::string error = std::move(r.error);
     std::unique_ptr<Scene> scene;
-    if (r.data) {
-        op->SetProgress(0.9f);
-        scene = SceneLoader::BuildScene(*r.data, buildIndex, error);
-    }
+    if (r.data) scene = SceneLoader::BuildScene(*r.data, buildIndex, error);
     if (!scene) {
         Failed(error);
         op->Fail(error);

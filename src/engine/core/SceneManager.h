@@ -34,14 +34,15 @@ public:
     /// Reads and builds build-list scene `buildIndex` now and makes it the active scene at the end
     /// of this frame (at once when no frame is running); the old scene is unloaded then. An index
     /// outside the list, or a file that fails to load, is logged and changes nothing. Returns
-    /// whether the scene was queued.
+    /// whether the scene was queued. A background load under way goes on; of two scenes queued in
+    /// one frame the later one wins.
     static bool LoadScene(int buildIndex);
     /// The same by scene name (the file name without folder and ".json") or build-list path.
     static bool LoadScene(std::string_view name);
 
     /// Loads build-list scene `buildIndex` in the background: the file is read and checked on a
-    /// worker thread; when that is done, the end of the next frame (`EndOfFrame`) builds the objects
-    /// on the main thread, completes the operation and queues the scene, which becomes active in
+    /// worker thread; at the end of the first frame after that (`EndOfFrame`) the main thread
+    /// builds the objects, completes the operation and queues the scene, which becomes active in
     /// that same `EndFrame`. So `isDone` turns true in the frame at whose end the new scene becomes
     /// active, and a routine awaiting the operation resumes in the following frame, the new scene's
     /// first. Loads complete in the order they were asked for, one per frame. A failed load logs its
