@@ -11,9 +11,6 @@ public:
     Vec2 size{1, 1};
 
     ColliderGeometry LocalGeometry(Vec2 scale) const override;
-
-protected:
-    Vec2 sizeParameter() const override { return size; }
 };
 
 }  // namespace engine

@@ -11,9 +11,6 @@ public:
     float radius = 0.5f;
 
     ColliderGeometry LocalGeometry(Vec2 scale) const override;
-
-protected:
-    Vec2 sizeParameter() const override { return {radius, 0}; }
 };
 
 }  // namespace engine

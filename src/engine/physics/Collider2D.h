@@ -42,6 +42,9 @@ public:
     /// Creation number, unique in the process: orders the two sides of a contact the same way in
     /// every run, whatever handle slots the colliders got.
     uint64_t serial() const { return serial_; }
+    /// Order in which colliders were last enabled in their world (later ones count as on top of
+    /// earlier ones at the same depth).
+    uint64_t enableOrder() const { return order_; }
     /// The body this collider moves with, or null for a static collider. Valid while the returned
     /// body lives; do not keep it across frames (keep a `Ref`).
     Rigidbody2D* attachedRigidbody() const;
@@ -58,11 +61,10 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    /// The designer value that sizes the outline (box size, or circle radius in x), for change checks.
-    virtual Vec2 sizeParameter() const = 0;
 
 private:
     friend class PhysicsWorld;
+    friend class ContactEvents;
 
     /// The inputs the current fixture was built from.
     struct BuiltInputs {
@@ -73,15 +75,15 @@ private:
         float bounciness = 0;
         bool operator==(const BuiltInputs&) const = default;
     };
-    BuiltInputs CurrentInputs() const { return {isTrigger, offset, sizeParameter(), friction, bounciness}; }
 
     Kind kind_;
     uint64_t serial_;
     // Owned and maintained by PhysicsWorld.
-    PhysicsWorld* world_ = nullptr;  // set while registered with a world
-    b2Fixture* fixture_ = nullptr;   // null until built
-    b2Body* ownBody_ = nullptr;      // the static body of a collider without a rigidbody
-    Rigidbody2D* body_ = nullptr;    // the rigidbody it is attached to
+    PhysicsWorld* world_ = nullptr;   // set while registered with a world
+    Transform* transform_ = nullptr;  // cached at registration (the sync pass reads it every step)
+    b2Fixture* fixture_ = nullptr;    // null until built
+    b2Body* ownBody_ = nullptr;       // the static body of a collider without a rigidbody
+    Rigidbody2D* body_ = nullptr;     // the rigidbody it is attached to
     BuiltInputs built_;
     ColliderGeometry builtGeometry_;  // in the body's frame
     uint64_t stamp_ = 0;              // transform chain stamp at the last sync

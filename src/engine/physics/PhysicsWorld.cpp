@@ -8,8 +8,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -22,8 +25,6 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Box2D needs outlines with a positive area; a collider scaled to nothing keeps a speck.
 constexpr float kMinHalfExtent = 0.001f * kUnitsPerMetre;
-// An "infinite" ray is cut here (world units), far beyond any level.
-constexpr float kMaxRayDistance = 1.0e5f;
 constexpr size_t kReserve = 1024;
 
 Collider2D* ColliderOf(b2Fixture* f) {
@@ -37,6 +38,8 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 /// Identifies the local values of `t` and of its parents up to (not including) `stop`: it changes
 /// whenever one of them changes or the chain is rebuilt (version counters only grow).
 uint64_t ChainStamp(const Transform* t, const Transform* stop) {
+    // Most colliders sit on root objects: their own version number tells it all.
+    if (t != stop && !t->parent()) return 0x8000000000000000ull | static_cast<uint32_t>(t->version());
     uint64_t h = 0xCBF29CE484222325ull;
     for (; t && t != stop; t = t->parent())
         h = Mix(Mix(h, reinterpret_cast<uintptr_t>(t)), static_cast<uint32_t>(t->version()));
@@ -71,55 +74,10 @@ void EraseValue(std::vector<T*>& v, T* value) {
 }
 }  // namespace
 
-// ---- contact listener ----------------------------------------------------------------------------
-
-/// Records Box2D's begin / end reports in the pair table; nothing is dispatched from inside the step.
-class PhysicsWorld::Listener final : public b2ContactListener {
-public:
-    explicit Listener(ContactPairs& pairs) : pairs_(pairs) {}
-
-    void BeginContact(b2Contact* contact) override {
-        b2Fixture* fa = contact->GetFixtureA();
-        b2Fixture* fb = contact->GetFixtureB();
-        Collider2D* ca = ColliderOf(fa);
-        Collider2D* cb = ColliderOf(fb);
-        bool trigger = fa->IsSensor() || fb->IsSensor();
-        ContactPair& p = pairs_.FindOrAdd(*ca, *cb, trigger);
-        ++p.touching;
-        if (p.reported || p.began) return;
-        p.began = true;
-        if (trigger) return;
-        // Keep the first contact for OnCollisionEnter2D: Box2D's normal points from A to B.
-        b2WorldManifold wm;
-        contact->GetWorldManifold(&wm);
-        bool flip = p.a != ca;
-        p.pointCount = std::min(contact->GetManifold()->pointCount, 2);
-        p.normal = flip ? -Vec2{wm.normal.x, wm.normal.y} : Vec2{wm.normal.x, wm.normal.y};
-        for (int i = 0; i < p.pointCount; ++i) p.points[static_cast<size_t>(i)] = FromB2(wm.points[i]);
-        b2Vec2 at = p.pointCount > 0 ? wm.points[0] : fa->GetBody()->GetWorldCenter();
-        Vec2 va = FromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(at));
-        Vec2 vb = FromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(at));
-        p.velocityA = flip ? vb : va;
-        p.velocityB = flip ? va : vb;
-    }
-
-    void EndContact(b2Contact* contact) override {
-        b2Fixture* fa = contact->GetFixtureA();
-        b2Fixture* fb = contact->GetFixtureB();
-        bool trigger = fa->IsSensor() || fb->IsSensor();
-        if (ContactPair* p = pairs_.Find(*ColliderOf(fa), *ColliderOf(fb), trigger); p && p->touching > 0)
-            --p->touching;
-    }
-
-private:
-    ContactPairs& pairs_;
-};
-
 // ---- construction --------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld()
-    : world_(std::make_unique<b2World>(ToB2(gravity_))), listener_(std::make_unique<Listener>(pairs_)) {
-    world_->SetContactListener(listener_.get());
+PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(ToB2(gravity_))) {
+    world_->SetContactListener(contacts_.listener());
     // Bodies never sleep: a body resting on a platform that moves or crumbles must notice at once,
     // and an awake world is simpler to reason about (the game has few dynamic bodies).
     world_->SetAllowSleeping(false);
@@ -127,8 +85,6 @@ PhysicsWorld::PhysicsWorld()
     colliders_.reserve(kReserve);
     pendingBodies_.reserve(kReserve);
     pendingColliders_.reserve(kReserve);
-    events_.reserve(kReserve);
-    flushEvents_.reserve(64);
     int layer = Layers::NameToLayer("Ignore Raycast");
     ignoreRaycastLayer_ = layer >= 0 ? layer : 2;
 }
@@ -164,6 +120,7 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb.registered_) return;
     rb.world_ = this;
+    rb.transform_ = &rb.transform();
     rb.registered_ = true;
     rb.pending_ = true;
     bodies_.push_back(&rb);
@@ -182,6 +139,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
 void PhysicsWorld::AddCollider(Collider2D& c) {
     if (c.registered_) return;
     c.world_ = this;
+    c.transform_ = &c.transform();
     c.registered_ = true;
     c.order_ = nextOrder_++;
     colliders_.push_back(&c);
@@ -200,13 +158,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::ForgetCollider(Collider2D& c) {
-    // The collider is about to be freed: the other sides hear their exits now, while it still exists.
-    for (const ContactPair& p : pairs_.all())
-        if ((p.a == &c || p.b == &c) && p.reported && p.trigger)
-            flushEvents_.push_back({Event::Type::TriggerExit, p});
-    pairs_.RemoveIf([&c](const ContactPair& p) { return p.a == &c || p.b == &c; });
-    std::erase_if(events_, [&c](const Event& e) { return e.pair.a == &c || e.pair.b == &c; });
-    Dispatch(flushEvents_);
+    contacts_.Forget(c);
     c.world_ = nullptr;
 }
 
@@ -224,10 +176,7 @@ void PhysicsWorld::OnSceneUnloading(Scene& scene) {
         RemoveBody(*rb);
         rb->world_ = nullptr;
     }
-    auto inScene = [&scene](const ContactPair& p) {
-        return p.a->gameObject().scene() == &scene || p.b->gameObject().scene() == &scene;
-    };
-    pairs_.RemoveIf(inScene);
+    contacts_.DropScene(scene);
     if (GameObject* g = pressed_.get(); g && g->scene() == &scene) pressed_.reset();
 }
 
@@ -336,7 +285,7 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
         c.ownBody_ = world_->CreateBody(&bd);
         body = c.ownBody_;
     }
-    c.built_ = c.CurrentInputs();
+    c.built_ = InputsOf(c);
     c.builtGeometry_ = BodyGeometry(c, rb ? &rb->transform() : nullptr);
     b2PolygonShape polygon;
     b2CircleShape circle;
@@ -420,7 +369,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         if (rb.mass != rb.appliedMass_) rb.massDirty_ = true;
     }
     if (transforms) {
-        Transform& t = rb.transform();
+        Transform& t = *rb.transform_;
         uint64_t stamp = ChainStamp(&t, nullptr);
         if (stamp == rb.stamp_) return;
         rb.stamp_ = stamp;
@@ -443,7 +392,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
 void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
     if (!c.fixture_) return;
     if (fields) {
-        Collider2D::BuiltInputs in = c.CurrentInputs();
+        Collider2D::BuiltInputs in = InputsOf(c);
         if (!(in == c.built_)) {
             if (in.isTrigger != c.built_.isTrigger) {
                 // A new fixture: the solid pairs end and trigger pairs begin (or the other way).
@@ -457,8 +406,8 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
         }
     }
     if (!transforms) return;
-    const Transform& t = c.transform();
-    uint64_t stamp = c.body_ ? ChainStamp(&t, &c.body_->transform()) ^ EpochMix(c.body_->scaleEpoch_)
+    const Transform& t = *c.transform_;
+    uint64_t stamp = c.body_ ? ChainStamp(&t, c.body_->transform_) ^ EpochMix(c.body_->scaleEpoch_)
                              : ChainStamp(&t, nullptr);
     if (stamp == c.stamp_) return;
     c.stamp_ = stamp;
@@ -500,6 +449,12 @@ void PhysicsWorld::SyncTransforms() {
     SyncAll(false);
 }
 
+Collider2D::BuiltInputs PhysicsWorld::InputsOf(const Collider2D& c) {
+    Vec2 size = c.kind() == Collider2D::Kind::Box ? static_cast<const BoxCollider2D&>(c).size
+                                                  : Vec2{static_cast<const CircleCollider2D&>(c).radius, 0};
+    return {c.isTrigger, c.offset, size, c.friction, c.bounciness};
+}
+
 void PhysicsWorld::PrepareBody(Rigidbody2D& rb) {
     ProcessPending();
     if (!rb.body_) return;
@@ -520,15 +475,15 @@ void PhysicsWorld::FixedStep(float dt) {
     WriteBack();
     ++step_;
     KinematicOverlaps();
-    CollectEvents();
-    Dispatch(events_);
+    contacts_.Collect(step_);
+    contacts_.DispatchStep();
 }
 
 void PhysicsWorld::WriteBack() {
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (!b) continue;
-        Transform& t = rb->transform();
+        Transform& t = *rb->transform_;
         bool moved = false;
         Vec2 p = FromB2(b->GetPosition());
         if (p != rb->lastPosition_) {
@@ -556,7 +511,7 @@ namespace {
 /// Finds what one kinematic fixture overlaps among static and kinematic fixtures.
 class KinematicQuery final : public b2QueryCallback {
 public:
-    KinematicQuery(ContactPairs& pairs, uint32_t step) : pairs_(pairs), step_(step) {}
+    KinematicQuery(ContactEvents& contacts, uint32_t step) : contacts_(contacts), step_(step) {}
     b2Fixture* self = nullptr;
 
     bool ReportFixture(b2Fixture* other) override {
@@ -566,18 +521,18 @@ public:
         if (!self->IsSensor() && !other->IsSensor()) return true;      // no solid contacts here
         if (!b2TestOverlap(self->GetShape(), 0, other->GetShape(), 0, sb->GetTransform(), ob->GetTransform()))
             return true;
-        pairs_.FindOrAdd(*ColliderOf(self), *ColliderOf(other), true).overlapStep = step_;
+        contacts_.MarkOverlap(*ColliderOf(self), *ColliderOf(other), step_);
         return true;
     }
 
 private:
-    ContactPairs& pairs_;
+    ContactEvents& contacts_;
     uint32_t step_;
 };
 }  // namespace
 
 void PhysicsWorld::KinematicOverlaps() {
-    KinematicQuery query(pairs_, step_);
+    KinematicQuery query(contacts_, step_);
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (!b || b->GetType() != b2_kinematicBody) continue;
@@ -588,170 +543,17 @@ void PhysicsWorld::KinematicOverlaps() {
     }
 }
 
-void PhysicsWorld::CollectEvents() {
-    for (ContactPair& p : pairs_.all()) {
-        bool present = p.touching > 0 || p.overlapStep == step_;
-        if (!p.reported && (present || p.began)) {
-            events_.push_back({p.trigger ? Event::Type::TriggerEnter : Event::Type::CollisionEnter, p});
-            p.reported = true;
-        }
-        if (p.reported && !present && p.trigger) events_.push_back({Event::Type::TriggerExit, p});
-        p.began = false;
-    }
-    pairs_.RemoveIf(
-        [step = step_](const ContactPair& p) { return p.touching <= 0 && p.overlapStep != step; });
-}
-
-// ---- dispatch ------------------------------------------------------------------------------------
-
-void PhysicsWorld::Dispatch(std::vector<Event>& events) {
-    bool& busy = &events == &events_ ? dispatching_ : flushing_;
-    if (busy) return;  // a nested call: the running loop delivers what was added
-    busy = true;
-    for (size_t i = 0; i < events.size(); ++i) {
-        Event e = events[i];  // a copy: handlers may add events
-        Collider2D* a = Object::Resolve(e.pair.aIndex, e.pair.aGeneration) ? e.pair.a : nullptr;
-        Collider2D* b = Object::Resolve(e.pair.bIndex, e.pair.bGeneration) ? e.pair.b : nullptr;
-        if (!a || !b) continue;
-        if (e.type != Event::Type::TriggerExit && (!a->registered_ || !b->registered_)) {
-            // A handler switched one side off before this enter went out: it never happened, so
-            // no exit will follow either.
-            if (ContactPair* p = pairs_.Find(*a, *b, e.pair.trigger)) p->reported = false;
-            continue;
-        }
-        Deliver(e, *a, *b, true);
-        Deliver(e, *b, *a, false);
-    }
-    events.clear();
-    busy = false;
-}
-
-void PhysicsWorld::Deliver(const Event& e, Collider2D& self, Collider2D& other, bool selfIsA) {
-    GameObject* targets[2] = {&self.gameObject(), nullptr};
-    Rigidbody2D* rb = self.body_ ? self.body_ : self.gameObject().GetComponentInParent<Rigidbody2D>();
-    if (rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
-
-    Collision2D collision;
-    if (e.type == Event::Type::CollisionEnter) {
-        const ContactPair& p = e.pair;
-        collision.collider = &other;
-        collision.otherCollider = &self;
-        collision.gameObject = &other.gameObject();
-        collision.rigidbody = other.attachedRigidbody();
-        collision.normal = selfIsA ? -p.normal : p.normal;  // from the other side toward this one
-        collision.relativeVelocity = selfIsA ? p.velocityB - p.velocityA : p.velocityA - p.velocityB;
-        collision.contactCount = p.pointCount;
-        for (int i = 0; i < p.pointCount; ++i)
-            collision.contacts[static_cast<size_t>(i)] = {p.points[static_cast<size_t>(i)], collision.normal};
-    }
-    for (GameObject* obj : targets) {
-        if (!obj) continue;
-        const auto& components = obj->components();
-        size_t n = components.size();  // components added by a handler wait for the next event
-        for (size_t i = 0; i < n && i < components.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(components[i].get());
-            if (!b || !b->receivesCallbacks() || b->destroyRequested()) continue;
-            switch (e.type) {
-                case Event::Type::TriggerEnter:
-                    BehaviourCallbacks::TriggerEnter(*b, other);
-                    break;
-                case Event::Type::TriggerExit:
-                    BehaviourCallbacks::TriggerExit(*b, other);
-                    break;
-                case Event::Type::CollisionEnter:
-                    BehaviourCallbacks::CollisionEnter(*b, collision);
-                    break;
-            }
-        }
-    }
-}
-
 // ---- queries -------------------------------------------------------------------------------------
-
-namespace {
-bool LayerVisible(int layer, int mask, int ignoreLayer) {
-    return layer >= 0 && layer < 32 && layer != ignoreLayer && (static_cast<uint32_t>(mask) >> layer & 1u);
-}
-
-class ClosestRay final : public b2RayCastCallback {
-public:
-    ClosestRay(int mask, int ignoreLayer, bool hitTriggers)
-        : mask_(mask), ignoreLayer_(ignoreLayer), hitTriggers_(hitTriggers) {}
-    Collider2D* hit = nullptr;
-    float fraction = 0;
-    b2Vec2 normal{0, 0};
-
-    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& n, float fr) override {
-        if (f->IsSensor() && !hitTriggers_) return -1.0f;
-        Collider2D* c = ColliderOf(f);
-        if (!LayerVisible(c->gameObject().layer(), mask_, ignoreLayer_)) return -1.0f;
-        hit = c;
-        fraction = fr;
-        normal = n;
-        return fr;  // clip the ray: only nearer fixtures are reported from now on
-    }
-
-private:
-    int mask_, ignoreLayer_;
-    bool hitTriggers_;
-};
-
-}  // namespace
-
-class PhysicsWorld::TopAtPoint final : public b2QueryCallback {
-public:
-    TopAtPoint(b2Vec2 p, int mask, int ignoreLayer, bool triggers)
-        : p_(p), mask_(mask), ignoreLayer_(ignoreLayer), triggers_(triggers) {}
-    Collider2D* best = nullptr;
-
-    bool ReportFixture(b2Fixture* f) override {
-        if (f->IsSensor() && !triggers_) return true;
-        Collider2D* c = ColliderOf(f);
-        if (!LayerVisible(c->gameObject().layer(), mask_, ignoreLayer_) || !f->TestPoint(p_)) return true;
-        // On top: nearest the camera (smallest z); among equals, the one enabled last.
-        float z = c->transform().position().z;
-        if (!best || z < bestZ_ || (z == bestZ_ && c->order_ > best->order_)) {
-            best = c;
-            bestZ_ = z;
-        }
-        return true;
-    }
-
-private:
-    b2Vec2 p_;
-    int mask_, ignoreLayer_;
-    bool triggers_;
-    float bestZ_ = 0;
-};
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
     SyncForQuery();
-    Vec2 d = direction.Normalized();
-    if (!(distance > 0) || d == Vec2{}) return {};
-    distance = std::min(distance, kMaxRayDistance);
-    b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + d * distance);
-    if (p1 == p2) return {};
-    ClosestRay ray(layerMask, ignoreRaycastLayer_, queriesHitTriggers);
-    world_->RayCast(&ray, p1, p2);
-    if (!ray.hit) return {};
-    RaycastHit2D hit;
-    hit.collider = ray.hit;
-    hit.fraction = ray.fraction;
-    hit.distance = ray.fraction * distance;
-    hit.point = origin + d * hit.distance;
-    hit.normal = {ray.normal.x, ray.normal.y};
-    return hit;
+    return PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask, ignoreRaycastLayer_,
+                                   queriesHitTriggers);
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTriggers) {
     SyncForQuery();
-    b2Vec2 p = ToB2(point);
-    b2AABB box;
-    box.lowerBound = p - b2Vec2(b2_epsilon, b2_epsilon);
-    box.upperBound = p + b2Vec2(b2_epsilon, b2_epsilon);
-    TopAtPoint query(p, layerMask, ignoreRaycastLayer_, includeTriggers);
-    world_->QueryAABB(&query, box);
-    return query.best;
+    return PhysicsQueries::TopAt(*world_, point, layerMask, ignoreRaycastLayer_, includeTriggers);
 }
 
 // ---- pointer -------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collision2D.h"
-#include "engine/physics/ContactPairs.h"
+#include "engine/physics/ContactEvents.h"
 #include "engine/physics/RaycastHit2D.h"
 
 class b2World;
@@ -24,11 +24,9 @@ class Rigidbody2D;
 ///   reparented), designer fields and transform changes made by game code reach Box2D;
 /// - after each step the bodies' poses are written back to their transforms;
 /// - contact callbacks are queued during the step and dispatched after it.
-/// Callback rules: an enter is sent once per pair of colliders until the pair separates (each
-/// collider of a compound body forms its own pair); exits are sent for triggers, also when one side
-/// is disabled, deactivated or destroyed (then to the surviving side only); only behaviours that
-/// are active and enabled at delivery receive anything. Kinematic bodies overlap static and other
-/// kinematic colliders as triggers (as in the common engines; Box2D alone would not report these).
+/// The callback rules are `ContactEvents`'. Kinematic bodies overlap static and other kinematic
+/// colliders as triggers (as in the common engines; Box2D alone reports no pair without a dynamic
+/// body). A scene that unloads leaves quietly: nothing it touched hears about it. Bodies never sleep.
 /// Main thread only; world units everywhere.
 class PhysicsWorld final : public EngineSystem {
 public:
@@ -59,7 +57,7 @@ public:
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
     /// Pairs currently touching or overlapping.
-    int pairCount() { return static_cast<int>(pairs_.all().size()); }
+    int pairCount() { return contacts_.pairCount(); }
     /// Steps taken so far.
     uint32_t stepCount() const { return step_; }
 
@@ -74,19 +72,12 @@ public:
     void PrepareBody(Rigidbody2D& rb);
 
 private:
-    class Listener;
-    class TopAtPoint;
-    struct Event {
-        enum class Type : uint8_t { TriggerEnter, TriggerExit, CollisionEnter };
-        Type type;
-        ContactPair pair;  // a copy: dispatch may change the table
-    };
-
     void ProcessPending();
     void SyncAll(bool fields);
     void SyncBody(Rigidbody2D& rb, bool fields, bool transforms);
     void SyncCollider(Collider2D& c, bool fields, bool transforms);
     void SyncForQuery();
+    static Collider2D::BuiltInputs InputsOf(const Collider2D& c);
     void CreateBody(Rigidbody2D& rb);
     void DestroyBody(Rigidbody2D& rb);
     void BuildCollider(Collider2D& c);
@@ -97,26 +88,20 @@ private:
     void RefreshProxies(b2Body& body);
     void WriteBack();
     void KinematicOverlaps();
-    void CollectEvents();
-    void Dispatch(std::vector<Event>& events);
-    void Deliver(const Event& e, Collider2D& self, Collider2D& other, bool selfIsA);
     void SendPointer(GameObject& obj, bool down);
     Collider2D* PointerCollider(Vec2 point);
 
     Vec2 gravity_{0, -9.81f};  // before world_: the world is built from it
+    ContactEvents contacts_;   // before world_: the world reports into it until it is gone
     std::unique_ptr<b2World> world_;
-    std::unique_ptr<Listener> listener_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> pendingBodies_;
     std::vector<Collider2D*> pendingColliders_;
-    ContactPairs pairs_;
-    std::vector<Event> events_, flushEvents_;
     uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last transform sync
     uint64_t nextOrder_ = 1;
     uint32_t step_ = 0;
     int ignoreRaycastLayer_ = 2;
-    bool dispatching_ = false, flushing_ = false;
     Ref<GameObject> pressed_;
 };
 

@@ -57,6 +57,7 @@ private:
 
     // Owned and maintained by PhysicsWorld.
     PhysicsWorld* world_ = nullptr;
+    Transform* transform_ = nullptr;  // cached at registration
     b2Body* body_ = nullptr;
     Vec2 velocityCache_{};  // velocity kept while no simulated body exists
     float angularVelocityCache_ = 0;

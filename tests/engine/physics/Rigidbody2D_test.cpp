@@ -45,6 +45,20 @@ TEST(Rigidbody2DGravity, BodyFallsOntoFloorAndRests) {
     EXPECT_EQ(rb->position(), Pos(*rb));    // transform and body agree
 }
 
+TEST(Rigidbody2DGravity, RestingBodyNoticesItsSupportChanging) {
+    Engine e;
+    BoxCollider2D* sand = Box("sand", {0, 0}, {36, 18});
+    Rigidbody2D* rb = BoxBody("rabbit", {0, 30});
+    e.RunFor(2.0f, kStep);  // long enough to have fallen asleep in a world that lets bodies sleep
+    float restY = Pos(*rb).y;
+    sand->transform().SetPosition({0, 9, 0});  // a platform rising under it lifts it
+    e.RunFor(0.5f, kStep);
+    EXPECT_NEAR(Pos(*rb).y, restY + 9, 0.5f);
+    sand->gameObject().SetActive(false);  // and a tile crumbling away drops it
+    e.RunFor(0.5f, kStep);
+    EXPECT_LT(Pos(*rb).y, restY - 50);
+}
+
 TEST(Rigidbody2DKinematic, DoesNotFallAndIsNotPushed) {
     Engine e;
     Rigidbody2D* wall = BoxBody("wall", {0, 0}, {18, 90});
