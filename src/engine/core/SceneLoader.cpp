@@ -12,6 +12,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneData.h"
+#include "engine/level/LevelLoader.h"
 
 namespace engine {
 namespace {
@@ -519,6 +520,7 @@ std::unique_ptr<SceneData> Read(std::string_view text, const std::string& file, 
                                 std::string& error) {
     Json j;
     if (!ParseJson(text, file, j, error)) return nullptr;
+    if (!prefab && LevelLoader::IsLevel(j)) return LevelLoader::ReadLevel(text, j, file, error);
     auto data = std::make_unique<SceneData>();
     data->file = file;
     data->name = std::filesystem::path(file).stem().string();

@@ -1,0 +1,57 @@
+#include "engine/level/ContentCheck.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/level/LevelFixtures.h"
+
+using namespace engine;
+using namespace level_test;
+
+namespace {
+
+const char* kLevel = R"({"number": %d, "legend": {"#": {"tile": "grass", "top": "grass_top"}},
+  "map": ["...", "###"],
+  "objects": [{"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]}]})";
+
+std::string LevelNumbered(int n) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, kLevel, n);
+    return buf;
+}
+
+TEST_F(LevelTest, ContentCheckPassesSoundContentAndNamesEveryBrokenFile) {
+    content.Write("prefabs/Broken.json", R"({"name": "Broken"})");  // sound after all
+    content.Write("scenes/boot.json", R"({"objects": []})");
+    content.Write("scenes/menu.json", R"({"objects": []})");
+    content.Write("levels/level1.json", LevelNumbered(1));
+    content.Write("build.json",
+                  R"({"scenes": ["scenes/boot.json", "scenes/menu.json", "levels/level1.json"]})");
+    {
+        Engine e;
+        EXPECT_EQ(ContentCheck::Run(), std::vector<std::string>{});
+        std::vector<std::string> errors;
+        EXPECT_EQ(ContentCheck::SceneFiles(errors).size(),
+                  3u);  // the build list's files are not counted twice
+    }
+
+    // Now break one thing of each kind.
+    content.Write("levels/level2.json", LevelNumbered(3));  // at build index 3: should be level 2
+    content.Write("levels/spare.json", R"({"map": ["."]})");
+    content.Write("prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "TestLever",
+        "fields": {"objectToControl": "Nowhere"}}]})");
+    content.Write("build.json", R"({"scenes": ["scenes/boot.json", "scenes/menu.json", "levels/level1.json",
+        "levels/level2.json", "levels/gone.json"]})");
+    Resources::Clear();
+    Engine e;
+    std::vector<std::string> errors = ContentCheck::Run();
+    ASSERT_EQ(errors.size(), 4u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], content.Path("levels/level2.json") +
+                             ": build index 3: the level's \"number\" is 3, its place says 2");
+    EXPECT_EQ(errors[1], content.Path("levels/gone.json") + ": missing (build index 4)");
+    EXPECT_EQ(errors[2], content.Path("levels/spare.json") +
+                             ": line 1, column 1: no rabbit: a level needs one object tagged \"MPlayer\"");
+    EXPECT_NE(errors[3].find("Nowhere"), std::string::npos) << errors[3];
+}
+
+}  // namespace

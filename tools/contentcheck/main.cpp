@@ -1,0 +1,38 @@
+// Loads every scene, level and prefab of the content folder as the game would and prints each
+// problem, one line per failing file. Exit status 0 when everything loads, 1 otherwise.
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineRegistration.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
+#include "engine/level/ContentCheck.h"
+#include "game/Registration.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Checks that every scene, level and prefab of the game loads."};
+    std::string content;
+    app.add_option("--content", content, "content folder (default: the source tree's content/)");
+    CLI11_PARSE(app, argc, argv);
+    if (!content.empty()) engine::Resources::SetContentRoot(content);
+    engine::Log::SetConsoleEnabled(false);
+
+    engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+    engine::RegisterEngineComponents(registry);
+    game::RegisterComponents(registry);
+    engine::Engine engine;
+
+    std::vector<std::string> errors = engine::ContentCheck::Run();
+    for (const std::string& e : errors) std::printf("%s\n", e.c_str());
+    std::vector<std::string> ignored;
+    size_t files = engine::ContentCheck::SceneFiles(ignored).size();
+    if (errors.empty())
+        std::printf("contentcheck: %zu scene and level files and every prefab load\n", files);
+    else
+        std::printf("contentcheck: %zu problem(s)\n", errors.size());
+    return errors.empty() ? 0 : 1;
+}
