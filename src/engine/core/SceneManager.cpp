@@ -10,6 +10,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneData.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/SpriteRenderer.h"
 
 namespace engine {
 
@@ -47,6 +48,20 @@ const std::vector<std::string>& SceneManager::List() {
                 return list_;
             }
             list_.push_back(e.get<std::string>());
+        }
+        // The draw order of the game's sorting layers is content too: "sortingLayers", first drawn first.
+        if (j.contains("sortingLayers")) {
+            const nlohmann::json& layers = j["sortingLayers"];
+            std::vector<std::string> names;
+            bool ok = layers.is_array();
+            for (size_t i = 0; ok && i < layers.size(); ++i) {
+                ok = layers[i].is_string() && !layers[i].get<std::string>().empty();
+                if (ok) names.push_back(layers[i].get<std::string>());
+            }
+            if (ok)
+                SortingLayers::Define(names);
+            else
+                Log::Error(file + ": /sortingLayers: expected a list of layer names");
         }
     } catch (const nlohmann::json::exception& e) {
         Log::Error(file + ": bad JSON: " + e.what());

@@ -16,6 +16,8 @@ struct SceneData;
 /// Scenes by build index. The build list is content/build.json, read on first use:
 /// `{"scenes": ["scenes/boot.json", "scenes/menu.json", ...]}` — index 0 the boot scene, 1 the menu,
 /// level n at n + 1. An entry whose file is missing or broken fails when it is loaded, not before.
+/// An optional `"sortingLayers": ["Background", ...]` defines the sprite draw order (first drawn
+/// first) when the list is read.
 ///
 /// The engine system of this class keeps the list and the background loads; the static functions
 /// act on the current engine. The front end creates the system at start-up

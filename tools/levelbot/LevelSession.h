@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+
+namespace game {
+class PlayerController;
+class SavingScript;
+class UI;
+}  // namespace game
+
+namespace levelbot {
+
+/// The screen point every recorded tap uses: bottom left, clear of the interface's buttons.
+constexpr engine::Vec2 kTapPixels{40, 40};
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// One level played in-process: an engine with the engine's and the game's components, the level
+/// loaded by build index through the scene manager (deterministic loads, in-memory progress), and
+/// taps fed at given frames. Frame 1 is the first frame after the load.
+class LevelSession {
+public:
+    /// Registers the component types once per process (before any session or fork).
+    static void RegisterTypes();
+
+    explicit LevelSession(int levelNumber);
+    ~LevelSession();
+    LevelSession(const LevelSession&) = delete;
+    LevelSession& operator=(const LevelSession&) = delete;
+
+    /// False when the level did not load (the scene manager's message in `error()`).
+    bool loaded() const { return loaded_; }
+    const std::string& error() const { return error_; }
+
+    /// Queues a tap whose press falls in frame `frame` (> the current frame).
+    void TapAt(int frame);
+    /// Runs frames until the engine's frame count is `frame`.
+    void RunTo(int frame);
+    void Frame();
+    int frame() const;
+
+    engine::Engine& engine() { return *engine_; }
+    /// The level's rabbit and interface (looked up again after every call: scenes change).
+    game::PlayerController* player() const;
+    game::UI* ui() const;
+    game::SavingScript* store() const;
+    engine::Vec2 RabbitPos() const;
+
+private:
+    engine::ScriptedInput input_;
+    std::unique_ptr<engine::Engine> engine_;
+    bool loaded_ = false;
+    std::string error_;
+};
+
+/// Reads a tap list: one frame number per line; `#` starts a comment.
+std::vector<int> ReadTaps(const std::string& path, std::string* error = nullptr);
+
+}  // namespace levelbot

@@ -1,0 +1,334 @@
+// levelbot: finds a list of tap frames that plays a level from the start tap to the portal,
+// collecting the keys on the way, with the real simulation.
+//
+// The route file lists where to go, in order, one waypoint a line:
+//   wp  x y     a place to pass (within 16 units of the rabbit's centre)
+//   key x y     a key: reached when the level's key count goes up
+//   portal      the end: reached when the level is completed
+// The search is greedy with a two-tap lookahead and backtracking. For each decision a fresh process
+// replays the taps chosen so far (the simulation is deterministic), then forks one process per
+// candidate next tap; each scores its candidate by the best route progress reached alive within a
+// horizon, trying a second tap at a few delays. The best candidate is kept; when every candidate
+// dies, the last tap is dropped and its next best alternative tried.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "LevelSession.h"
+#include "engine/core/Log.h"
+#include "game/hud/UI.h"
+#include "game/player/PlayerController.h"
+
+namespace {
+
+struct Waypoint {
+    enum Kind { Place, Key, Portal } kind;
+    engine::Vec2 pos{};
+};
+
+std::vector<Waypoint> ReadRoute(const std::string& path) {
+    std::vector<Waypoint> route;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (size_t h = line.find('#'); h != std::string::npos) line.resize(h);
+        std::istringstream s(line);
+        std::string kind;
+        if (!(s >> kind)) continue;
+        Waypoint w{Waypoint::Place};
+        if (kind == "key") w.kind = Waypoint::Key;
+        if (kind == "portal") w.kind = Waypoint::Portal;
+        if (w.kind != Waypoint::Portal) s >> w.pos.x >> w.pos.y;
+        route.push_back(w);
+    }
+    return route;
+}
+
+constexpr double kDead = -1e7;
+constexpr double kDone = 1e9;
+
+// Route progress of a running session: the index of the next waypoint and the distance to it.
+struct Tracker {
+    const std::vector<Waypoint>* route;
+    size_t next = 0;
+    int keysBefore = 0;
+
+    double Update(levelbot::LevelSession& s) {
+        game::PlayerController* p = s.player();
+        game::UI* ui = s.ui();
+        if (!p || !ui) return kDead;
+        if (p->lvlCompleted) return kDone;
+        if (p->gameOver) return kDead;
+        engine::Vec2 r = s.RabbitPos();
+        while (next < route->size()) {
+            const Waypoint& w = (*route)[next];
+            bool reached = false;
+            if (w.kind == Waypoint::Place) reached = std::hypot(r.x - w.pos.x, r.y - w.pos.y) < 16;
+            if (w.kind == Waypoint::Key) reached = ui->keysCollected > keysBefore;
+            if (!reached) break;
+            if (w.kind == Waypoint::Key) keysBefore = ui->keysCollected;
+            ++next;
+        }
+        double d = 0;
+        if (next < route->size() && (*route)[next].kind != Waypoint::Portal)
+            d = std::hypot(r.x - (*route)[next].pos.x, r.y - (*route)[next].pos.y);
+        return static_cast<double>(next) * 10000.0 - d;
+    }
+};
+
+struct Options {
+    int level = 1;
+    int window = 40;     // candidate next-tap frames after the earliest allowed one
+    int horizon = 110;   // frames a candidate is followed after its last tap
+    int maxFrames = 6000;
+    int jobs = 12;
+};
+
+// Runs `s` from its frame for `frames` frames with the queued taps; best progress seen alive, or
+// kDead (plus the best progress, so that among deaths the farthest counts) on a death.
+double Follow(levelbot::LevelSession& s, Tracker& t, int untilFrame) {
+    double best = t.Update(s);
+    while (s.frame() < untilFrame) {
+        s.Frame();
+        double v = t.Update(s);
+        if (v >= kDone) return kDone;
+        if (v <= kDead) return kDead + std::max(best, 0.0) / 100.0;
+        best = std::max(best, v);
+    }
+    return best;
+}
+
+// Forks `n` jobs, `jobs` at a time; job i writes its score to the pipe; returns the scores.
+template <class F>
+std::vector<double> ForkAll(int n, int jobs, F&& job) {
+    std::vector<double> scores(static_cast<size_t>(n), kDead * 2);
+    int next = 0, running = 0;
+    std::vector<std::pair<pid_t, int>> live;  // pid, index
+    std::vector<int> fds(static_cast<size_t>(n), -1);
+    while (next < n || running > 0) {
+        while (next < n && running < jobs) {
+            int fd[2];
+            if (pipe(fd) != 0) std::abort();
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(fd[0]);
+                double v = job(next);
+                if (write(fd[1], &v, sizeof v) != sizeof v) _exit(1);
+                _exit(0);
+            }
+            close(fd[1]);
+            fds[static_cast<size_t>(next)] = fd[0];
+            live.push_back({pid, next});
+            ++next;
+            ++running;
+        }
+        int status = 0;
+        pid_t done = wait(&status);
+        for (size_t i = 0; i < live.size(); ++i)
+            if (live[i].first == done) {
+                int idx = live[i].second;
+                double v = kDead * 2;
+                if (read(fds[static_cast<size_t>(idx)], &v, sizeof v) == sizeof v) scores[static_cast<size_t>(idx)] = v;
+                close(fds[static_cast<size_t>(idx)]);
+                live.erase(live.begin() + static_cast<long>(i));
+                --running;
+                break;
+            }
+    }
+    return scores;
+}
+
+struct Decision {
+    std::vector<int> candidates;  // tap frames; -1 = no tap
+    std::vector<double> scores;
+};
+
+// Replays `taps`, runs to `from`, and scores every candidate next tap in [from, from + window).
+Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector<int>& taps, int from,
+                const Options& o, const std::set<int>& banned) {
+    Decision d;
+    d.candidates.push_back(-1);
+    for (int f = from; f < from + o.window; ++f)
+        if (!banned.count(f)) d.candidates.push_back(f);
+    const int secondDelays[] = {-1, 6, 10, 14, 18, 22, 26, 32, 40, 50};
+    // One process replays, then forks the candidates (each forks its second taps).
+    int fd[2];
+    if (pipe(fd) != 0) std::abort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        levelbot::LevelSession s(level);
+        Tracker t{&route};
+        for (int f : taps) s.TapAt(f);
+        s.RunTo(from - 1);
+        t.Update(s);
+        std::vector<double> scores = ForkAll(static_cast<int>(d.candidates.size()), o.jobs, [&](int i) {
+            int c = d.candidates[static_cast<size_t>(i)];
+            if (c < 0) return Follow(s, t, from + o.horizon);
+            s.TapAt(c);
+            double before = Follow(s, t, c + 1);
+            if (before <= kDead || before >= kDone) return before;
+            std::vector<double> sub = ForkAll(static_cast<int>(std::size(secondDelays)), 1, [&](int j) {
+                int delay = secondDelays[j];
+                if (delay > 0) s.TapAt(c + delay);
+                return Follow(s, t, c + std::max(delay, 0) + o.horizon);
+            });
+            return *std::max_element(sub.begin(), sub.end());
+        });
+        size_t bytes = scores.size() * sizeof(double);
+        if (write(fd[1], scores.data(), bytes) != static_cast<ssize_t>(bytes)) _exit(1);
+        _exit(0);
+    }
+    close(fd[1]);
+    d.scores.assign(d.candidates.size(), kDead * 2);
+    size_t bytes = d.scores.size() * sizeof(double), got = 0;
+    auto* out = reinterpret_cast<char*>(d.scores.data());
+    while (got < bytes) {
+        ssize_t r = read(fd[0], out + got, bytes - got);
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return d;
+}
+
+// Replays the taps to the end: the frame the level was completed, keys and carrots, or -1.
+int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, int& carrots) {
+    levelbot::LevelSession s(level);
+    for (int f : taps) s.TapAt(f);
+    while (s.frame() < maxFrames) {
+        s.Frame();
+        game::PlayerController* p = s.player();
+        if (p && p->lvlCompleted) {
+            keys = s.ui()->keysCollected;
+            carrots = s.ui()->carrotsCollected;
+            return s.frame();
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"levelbot: searches the tap frames that play a level through its route"};
+    Options o;
+    std::string routePath, outPath;
+    app.add_option("--level", o.level, "Level number")->required();
+    app.add_option("--route", routePath, "Route file (wp x y / key x y / portal)");
+    app.add_option("--out", outPath, "Where to write the tap list");
+    app.add_option("--window", o.window, "Candidate frames per decision");
+    app.add_option("--horizon", o.horizon, "Frames followed after a candidate's last tap");
+    app.add_option("--max-frames", o.maxFrames, "Give up after this frame");
+    app.add_option("--jobs", o.jobs, "Parallel processes");
+    std::string tracePath;
+    int traceEvery = 10;
+    app.add_option("--trace", tracePath, "Replay this tap list and print the rabbit's path instead of searching");
+    app.add_option("--trace-every", traceEvery, "Frames between trace lines");
+    CLI11_PARSE(app, argc, argv);
+
+    engine::Log::SetConsoleEnabled(false);
+    levelbot::LevelSession::RegisterTypes();
+    if (!tracePath.empty()) {
+        std::string error;
+        std::vector<int> traceTaps = levelbot::ReadTaps(tracePath, &error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        levelbot::LevelSession s(o.level);
+        if (!s.loaded()) {
+            std::fprintf(stderr, "%s\n", s.error().c_str());
+            return 2;
+        }
+        for (int f : traceTaps) s.TapAt(f);
+        while (s.frame() < o.maxFrames) {
+            s.Frame();
+            game::PlayerController* p = s.player();
+            if (!p) break;
+            bool tapped = std::find(traceTaps.begin(), traceTaps.end(), s.frame()) != traceTaps.end();
+            if (s.frame() % traceEvery == 0 || tapped || p->lvlCompleted) {
+                engine::Vec2 r = s.RabbitPos();
+                std::printf("%5d %s pos %7.1f %6.1f ground %d front %d back %d stop %d dead %d keys %d carrots %d%s\n",
+                            s.frame(), tapped ? "TAP" : "   ", r.x, r.y, p->groundState.groundTouch,
+                            p->groundState.frontWallTouch, p->groundState.backWallTouch, p->playerStop,
+                            p->gameOver, s.ui()->keysCollected, s.ui()->carrotsCollected,
+                            p->lvlCompleted ? " COMPLETED" : "");
+                if (p->lvlCompleted) break;
+            }
+        }
+        return 0;
+    }
+    std::vector<Waypoint> route = ReadRoute(routePath);
+    if (route.empty()) {
+        std::fprintf(stderr, "%s: no waypoints\n", routePath.c_str());
+        return 2;
+    }
+
+    std::vector<int> taps;
+    std::vector<std::set<int>> banned(1);  // per tap index: frames already refused
+    int from = 2;
+    std::vector<int> fromStack;  // the decision frame of each tap
+    int decisions = 0;
+    while (from < o.maxFrames) {
+        ++decisions;
+        Decision d = Decide(o.level, route, taps, from, o, banned[taps.size()]);
+        size_t best = 0;
+        for (size_t i = 1; i < d.scores.size(); ++i)
+            if (d.scores[i] > d.scores[best] + 0.5) best = i;
+        double bestScore = d.scores[best];
+        std::fprintf(stderr, "frame %5d taps %3zu best %s score %.1f\n", from, taps.size(),
+                     d.candidates[best] < 0 ? "wait" : std::to_string(d.candidates[best]).c_str(), bestScore);
+        if (bestScore <= kDead / 2) {
+            // Every choice dies: drop the last tap and refuse it next time.
+            if (taps.empty()) {
+                std::fprintf(stderr, "no way found from the start\n");
+                return 1;
+            }
+            int last = taps.back();
+            taps.pop_back();
+            banned.pop_back();
+            banned.back().insert(last);
+            from = fromStack.back();
+            fromStack.pop_back();
+            continue;
+        }
+        int c = d.candidates[best];
+        if (c < 0) {
+            from += 8;
+            banned.back().clear();
+            continue;
+        }
+        fromStack.push_back(from);
+        taps.push_back(c);
+        banned.emplace_back();
+        from = c + 2;
+        if (bestScore >= kDone) {
+            int keys = 0, carrots = 0;
+            int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
+            if (end > 0) {
+                std::ofstream out(outPath);
+                out << "# level " << o.level << ": " << taps.size() << " taps; portal at frame " << end << " ("
+                    << keys << " keys, " << carrots << " carrots). Written by levelbot.\n";
+                for (int f : taps) out << f << "\n";
+                std::fprintf(stderr, "done: %zu taps, portal at frame %d, %d keys, %d carrots, %d decisions\n",
+                             taps.size(), end, keys, carrots, decisions);
+                return 0;
+            }
+        }
+    }
+    std::fprintf(stderr, "gave up at frame %d\n", from);
+    return 1;
+}
