@@ -1,0 +1,14 @@
+#include "engine/core/CircleCover.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+float CircleCover::PixelRadius(float width, float height) const {
+    float cx = center.x * width, cy = center.y * height;
+    float dx = std::max(cx, width - cx), dy = std::max(cy, height - cy);
+    return std::max(0.0f, radius) * std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace engine
