@@ -43,23 +43,31 @@ Vec2 Camera::HalfExtents() const {
 Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
     Vec3 p = transform().position();
     Vec2 h = HalfExtents();
-    return {p.x + (v.x * 2 - 1) * h.x, p.y + (v.y * 2 - 1) * h.y, v.z};
+    return {p.x + (v.x * 2 - 1) * h.x, p.y + (v.y * 2 - 1) * h.y, p.z + v.z};
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 w) const {
     Vec3 p = transform().position();
     Vec2 h = HalfExtents();
+    // A zero-sized view would divide by zero; keep the result finite.
+    h = {std::max(h.x, 1e-6f), std::max(h.y, 1e-6f)};
     return {(w.x - p.x) / (2 * h.x) + 0.5f, (w.y - p.y) / (2 * h.y) + 0.5f, w.z - p.z};
 }
 
+Vec3 Camera::ScreenToViewportPoint(Vec3 px) const {
+    return {px.x / pixelWidth(), px.y / pixelHeight(), px.z};
+}
+
+Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
+    return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec3 px) const {
-    return ViewportToWorldPoint(
-        {px.x / std::max(1.0f, pixelWidth()), px.y / std::max(1.0f, pixelHeight()), px.z});
+    return ViewportToWorldPoint(ScreenToViewportPoint(px));
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
-    Vec3 v = WorldToViewportPoint(w);
-    return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
+    return ViewportToScreenPoint(WorldToViewportPoint(w));
 }
 
 }  // namespace engine

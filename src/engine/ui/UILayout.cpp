@@ -1,0 +1,116 @@
+#include "engine/ui/UILayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+Rect UILayout::Node::PixelRect() const {
+    Vec2 a = ToPixels({rect.x, rect.y});
+    Vec2 b = ToPixels({rect.x + rect.width, rect.y + rect.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void UILayout::ApplyGroups(Node& node, const GameObject& obj) {
+    for (auto& c : obj.components()) {
+        const CanvasGroup* g = As<CanvasGroup>(c.get());
+        if (!g || !g->enabled() || g->destroyRequested()) continue;
+        float a = std::clamp(g->alpha, 0.0f, 1.0f);
+        if (g->ignoreParentGroups) {
+            node.alpha = a;
+            node.interactable = g->interactable;
+            node.blocksRaycasts = g->blocksRaycasts;
+        } else {
+            node.alpha *= a;
+            node.interactable = node.interactable && g->interactable;
+            node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
+        }
+    }
+}
+
+Graphic* UILayout::AsGraphic(Component* c) {
+    if (Image* i = As<Image>(c)) return i;
+    if (Text* t = As<Text>(c)) return t;
+    return nullptr;
+}
+
+UILayout::Node UILayout::Root(const GameObject& canvasObject) {
+    Node n;
+    const Canvas* canvas = Find<Canvas>(canvasObject);
+    float s = canvas ? canvas->scaleFactor() : 1.0f;
+    n.rect = {0, 0, static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+    n.scale = {s, s};
+    ApplyGroups(n, canvasObject);
+    return n;
+}
+
+UILayout::Node UILayout::Child(const Node& parent, const GameObject& child) {
+    Node n = parent;
+    const Rect& p = parent.rect;
+    Vec2 pivotPos{p.x + p.width * 0.5f, p.y + p.height * 0.5f};
+    if (const RectTransform* rt = Find<RectTransform>(child)) {
+        Vec2 aMin{p.x + rt->anchorMin.x * p.width, p.y + rt->anchorMin.y * p.height};
+        Vec2 aMax{p.x + rt->anchorMax.x * p.width, p.y + rt->anchorMax.y * p.height};
+        Vec2 size{std::max(0.0f, aMax.x - aMin.x + rt->sizeDelta.x),
+                  std::max(0.0f, aMax.y - aMin.y + rt->sizeDelta.y)};
+        pivotPos = {aMin.x + (aMax.x - aMin.x) * rt->pivot.x + rt->anchoredPosition.x,
+                    aMin.y + (aMax.y - aMin.y) * rt->pivot.y + rt->anchoredPosition.y};
+        n.rect = {pivotPos.x - size.x * rt->pivot.x, pivotPos.y - size.y * rt->pivot.y, size.x, size.y};
+    }
+    // The Transform's local scale scales this rectangle and everything below it about the pivot.
+    Vec3 ls = child.transform().localScale();
+    n.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
+    n.offset = {parent.offset.x + parent.scale.x * pivotPos.x * (1 - ls.x),
+                parent.offset.y + parent.scale.y * pivotPos.y * (1 - ls.y)};
+    ApplyGroups(n, child);
+    return n;
+}
+
+Canvas* UILayout::RootCanvas(const GameObject& obj) {
+    Canvas* found = nullptr;
+    for (const Transform* t = &obj.transform(); t; t = t->parent())
+        if (Canvas* c = Find<Canvas>(t->gameObject())) found = c;
+    return found;
+}
+
+namespace {
+UILayout::Node ComputeDown(const Transform& t, const Transform& root) {
+    if (&t == &root) return UILayout::Root(t.gameObject());
+    return UILayout::Child(ComputeDown(*t.parent(), root), t.gameObject());
+}
+}  // namespace
+
+UILayout::Node UILayout::Compute(const GameObject& obj) {
+    const Transform* root = &obj.transform();
+    if (Canvas* c = RootCanvas(obj)) {
+        root = &c->transform();
+    } else {
+        while (root->parent()) root = root->parent();
+    }
+    return ComputeDown(obj.transform(), *root);
+}
+
+bool UILayout::GroupsAllowInteraction(const GameObject& obj) {
+    // Same outcome as ApplyGroups down the chain: walk up, and on each object from its last group
+    // to its first, until a group that ignores its parents.
+    for (const Transform* t = &obj.transform(); t; t = t->parent()) {
+        auto& comps = t->gameObject().components();
+        for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
+            const CanvasGroup* g = As<CanvasGroup>(it->get());
+            if (!g || !g->enabled() || g->destroyRequested()) continue;
+            if (!g->interactable) return false;
+            if (g->ignoreParentGroups) return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace engine

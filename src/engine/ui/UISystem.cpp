@@ -1,0 +1,142 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+UISystem::UISystem() {
+    canvases_.reserve(16);
+    order_.reserve(16);
+    eventSystems_.reserve(4);
+}
+
+UISystem* UISystem::Find() {
+    return Engine::Exists() ? Engine::Current().FindSystem<UISystem>() : nullptr;
+}
+
+void UISystem::AddCanvas(Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) != canvases_.end()) return;
+    c.enableSequence_ = nextSequence_++;
+    canvases_.push_back(&c);
+    if (order_.capacity() < canvases_.capacity()) order_.reserve(canvases_.capacity());
+}
+void UISystem::RemoveCanvas(Canvas& c) {
+    std::erase(canvases_, &c);
+    std::erase(order_, &c);
+}
+void UISystem::AddEventSystem(EventSystem& es) {
+    if (std::find(eventSystems_.begin(), eventSystems_.end(), &es) == eventSystems_.end())
+        eventSystems_.push_back(&es);
+}
+void UISystem::RemoveEventSystem(EventSystem& es) {
+    std::erase(eventSystems_, &es);
+}
+
+void UISystem::SortCanvases() {
+    order_.assign(canvases_.begin(), canvases_.end());  // within the reserved capacity
+    std::sort(order_.begin(), order_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->enableSequence_ < b->enableSequence_;
+    });
+}
+
+bool UISystem::IsDrawnRoot(const Canvas& c) {
+    return c.isActiveAndEnabled() && !c.destroyRequested() && c.isRootCanvas();
+}
+
+void UISystem::EarlyUpdate() {
+    if (EventSystem* es = eventSystem()) es->ProcessPointer(*this, Engine::Current().input());
+}
+
+namespace {
+bool IsRaycastTarget(const Graphic* g) {
+    return g && g->raycastTarget && g->enabled() && !g->destroyRequested();
+}
+}  // namespace
+
+template <class F>
+void UISystem::ForEachTargetAt(Vec2 pixels, F&& onHit) {
+    ForEachNode([&](GameObject& obj, const UILayout::Node& node, const Canvas&) {
+        if (!node.blocksRaycasts) return;
+        const Rect r = node.PixelRect();
+        if (r.width <= 0 || r.height <= 0 || !r.Contains(pixels)) return;
+        for (auto& c : obj.components())
+            if (Graphic* g = UILayout::AsGraphic(c.get()); IsRaycastTarget(g)) onHit(g);
+    });
+}
+
+Graphic* UISystem::Raycast(Vec2 pixels) {
+    Graphic* hit = nullptr;  // the last hit in draw order is the topmost
+    ForEachTargetAt(pixels, [&](Graphic* g) { hit = g; });
+    return hit;
+}
+
+void UISystem::RaycastAll(Vec2 pixels, std::vector<Graphic*>& results) {
+    results.clear();
+    ForEachTargetAt(pixels, [&](Graphic* g) { results.push_back(g); });
+    std::reverse(results.begin(), results.end());
+}
+
+Button* UISystem::ButtonAt(Vec2 pixels) {
+    Graphic* g = Raycast(pixels);
+    if (!g) return nullptr;
+    for (Transform* t = &g->transform(); t; t = t->parent()) {
+        for (auto& c : t->gameObject().components()) {
+            Button* b = UILayout::As<Button>(c.get());
+            if (b && b->enabled() && !b->destroyRequested()) return b;
+        }
+    }
+    return nullptr;
+}
+
+void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
+    out.clear();
+    EventSystem* es = eventSystem();
+    Button* pressed = es ? es->pressedButton() : nullptr;
+    if (pressed && (!Engine::Current().input().pointerHeld() ||
+                    ButtonAt(Engine::Current().input().pointerPosition()) != pressed))
+        pressed = nullptr;  // shows as pressed only while the pointer is down over it
+
+    ForEachNode([&](GameObject& obj, const UILayout::Node& node, const Canvas& canvas) {
+        // Buttons first, so a button tinting a graphic on its own object is current this frame.
+        for (auto& c : obj.components())
+            if (Button* b = UILayout::As<Button>(c.get()); b && b->enabled() && !b->destroyRequested())
+                b->ApplyTint(node.interactable, b == pressed);
+
+        Rect rect = node.PixelRect();
+        if (rect.width <= 0 || rect.height <= 0) return;
+        for (auto& c : obj.components()) {
+            Graphic* g = UILayout::AsGraphic(c.get());
+            if (!g || !g->enabled() || g->destroyRequested()) continue;
+            Color t = g->tint();
+            UIDrawItem item;
+            item.canvas = &canvas;
+            item.color = {g->color.r * t.r, g->color.g * t.g, g->color.b * t.b,
+                          g->color.a * t.a * node.alpha};
+            if (item.color.a <= 0) continue;
+            if (Image* img = UILayout::As<Image>(g)) {
+                item.kind = UIDrawItem::Kind::Image;
+                item.image = img;
+                if (!img->DrawnRect(rect, item.rect, item.uv)) continue;
+            } else if (Text* txt = UILayout::As<Text>(g)) {
+                if (txt->text.empty() || txt->fontSize <= 0) continue;
+                item.kind = UIDrawItem::Kind::Text;
+                item.text = txt;
+                item.rect = rect;
+                item.fontPixelSize = static_cast<float>(txt->fontSize) * std::abs(node.scale.y);
+            } else {
+                continue;
+            }
+            out.push_back(item);
+        }
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UILayout.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class EventSystem;
+class Graphic;
+class Image;
+class Text;
+
+/// One widget to draw, as the front end reads it. Pointers stay valid until the end of the frame.
+struct UIDrawItem {
+    enum class Kind { Image, Text };
+    Kind kind = Kind::Image;
+    const Canvas* canvas = nullptr;
+    /// Kind::Image: the image (its `sprite` may be null: a solid rectangle in `color`).
+    const Image* image = nullptr;
+    /// Kind::Text: the text (string, font name and alignment are read from it).
+    const Text* text = nullptr;
+    /// Pixels, origin lower left, y up: the drawn part of an image (after preserveAspect and fill)
+    /// or the box a text is aligned in.
+    Rect rect;
+    /// Kind::Image: the part of the sprite to draw, 0..1 with origin lower left.
+    Rect uv{0, 0, 1, 1};
+    /// The widget's colour × its button tint, with the alpha of its canvas groups multiplied in.
+    Color color;
+    /// Kind::Text: the font size in pixels (font size × canvas scale × Transform scales).
+    float fontPixelSize = 0;
+};
+
+/// The engine's interface system: knows the enabled canvases and event systems, lays out the
+/// interface for the current screen on demand (nothing is cached, nothing allocated per frame),
+/// answers pointer hit tests, feeds the pointer to the event system in charge (EarlyUpdate) and
+/// lists what to draw. Created by the engine on first use (`Engine::GetSystem<UISystem>()`).
+class UISystem final : public EngineSystem {
+public:
+    UISystem();
+
+    /// The running engine's UI system if one exists (it does once a canvas or event system was
+    /// enabled); null otherwise.
+    static UISystem* Find();
+
+    void EarlyUpdate() override;
+
+    /// Fills `out` (cleared first, its capacity reused) with every visible Image and Text in draw
+    /// order: canvases by ascending sorting order, in each canvas depth first, parents before
+    /// children, siblings in order, an object's widgets in component order. Widgets with nothing
+    /// to show (zero area, fully transparent, empty text) are left out. Also brings button colour
+    /// transitions up to date. Call once per frame after the engine's update (front end).
+    void BuildDrawList(std::vector<UIDrawItem>& out);
+    /// The topmost raycast target at `pixels` (enabled, `raycastTarget`, active, not under a group
+    /// that lets the pointer through, with `pixels` inside its rectangle); null if none.
+    Graphic* Raycast(Vec2 pixels);
+    /// Every raycast target at `pixels` (same rules as Raycast), topmost first, into `results`
+    /// (cleared first, capacity reused).
+    void RaycastAll(Vec2 pixels, std::vector<Graphic*>& results);
+    /// The button that a press at `pixels` goes to: the first enabled Button on the topmost raycast
+    /// target's object or above it; null if none (also when the target belongs to no button).
+    Button* ButtonAt(Vec2 pixels);
+    /// The event system in charge, or null.
+    EventSystem* eventSystem() const { return eventSystems_.empty() ? nullptr : eventSystems_.front(); }
+
+    /// Visits every active object of every enabled root canvas in draw order, with its layout node:
+    /// `visit(GameObject&, const UILayout::Node&, const Canvas&)`. The visitor must not create,
+    /// destroy, enable or disable objects or components.
+    template <class F>
+    void ForEachNode(F&& visit) {
+        SortCanvases();
+        for (size_t i = 0; i < order_.size(); ++i) {
+            Canvas* c = order_[i];
+            if (!IsDrawnRoot(*c)) continue;
+            GameObject& o = c->gameObject();
+            Walk(o, UILayout::Root(o), *c, visit);
+        }
+    }
+
+    // Registration by Canvas and EventSystem (OnEnable / OnDisable); not for game code.
+    void AddCanvas(Canvas& c);
+    void RemoveCanvas(Canvas& c);
+    void AddEventSystem(EventSystem& es);
+    void RemoveEventSystem(EventSystem& es);
+
+private:
+    template <class F>
+    static void Walk(GameObject& obj, const UILayout::Node& node, const Canvas& canvas, F& visit) {
+        visit(obj, node, canvas);
+        const std::vector<Transform*>& children = obj.transform().children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            GameObject& child = children[i]->gameObject();
+            if (!child.activeInHierarchy() || child.destroyRequested()) continue;
+            Walk(child, UILayout::Child(node, child), canvas, visit);
+        }
+    }
+    template <class F>
+    void ForEachTargetAt(Vec2 pixels, F&& onHit);
+    void SortCanvases();
+    static bool IsDrawnRoot(const Canvas& c);
+
+    std::vector<Canvas*> canvases_;  // enabled, in order of enabling
+    std::vector<Canvas*> order_;     // draw order, rebuilt in place for each walk
+    std::vector<EventSystem*> eventSystems_;
+    uint64_t nextSequence_ = 1;
+};
+
+}  // namespace engine
