@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// The platform's SQLite database file (`store.sqlite3` in the data directory). It holds two
+/// tables: `kv` for the key-value store and `achievements` for the local achievements backend, so
+/// deleting every key never revokes an achievement. Main thread only.
+///
+/// Opening validates the file (readable SQLite file, this game's application id and schema
+/// version, expected columns, `PRAGMA quick_check`). A file that fails because of its contents
+/// (corrupt, not a database, wrong schema) is renamed aside to `<path>.corrupt-<timestamp>` with
+/// one warning and a fresh database takes its place. Any other failure (no permission, locked by
+/// another process, disk full) leaves the file alone and yields a closed database; its users then
+/// keep their values in memory only. Nothing here throws or aborts.
+class Database {
+public:
+    /// The open database for `path`, shared by every user in this process (the key-value store
+    /// and the achievements service use one connection). Never null; check `isOpen()`.
+    static std::shared_ptr<Database> Open(const std::string& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+    /// Raised each time the file is replaced by a fresh one; users that cache rows compare it to
+    /// learn that their rows must be written again.
+    int generation() const { return generation_; }
+
+    /// Moves the current file (and its -wal journal) aside and starts a fresh database, after a
+    /// user found data it cannot read. `reason` goes into the warning.
+    void SetAside(std::string_view reason);
+
+    /// Transactions committed on this connection since it was opened (SQLite's commit hook);
+    /// a statement outside a transaction counts as one. For tests and diagnostics.
+    int commitCount() const { return commits_; }
+
+    /// Runs SQL without parameters. Logs and returns false on failure.
+    bool Exec(const char* sql);
+    /// The SQLite error text of the last failed call.
+    std::string ErrorMessage() const;
+
+    /// A prepared statement with bound parameters (never string-built SQL). A statement that
+    /// fails to prepare is logged once; every later call on it fails quietly.
+    class Statement {
+    public:
+        Statement(Database& db, const char* sql);
+        ~Statement();
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+
+        bool ok() const { return stmt_ != nullptr; }
+        /// Binds parameter `index` (1-based).
+        void BindInt(int index, int64_t value);
+        void BindReal(int index, double value);
+        /// Binds a UTF-8 text; the bytes are copied, embedded zero bytes are kept.
+        void BindText(int index, std::string_view text);
+        /// One step: SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_ERROR when not prepared).
+        int Step();
+        /// Steps to the end and resets; false (logged) on failure.
+        bool Run();
+        /// Clears the step state and the bindings for reuse.
+        void Reset();
+
+        /// Column readers of the current row (0-based); `ColumnType` is an SQLITE_* type code.
+        int ColumnType(int column) const;
+        int64_t ColumnInt(int column) const;
+        double ColumnReal(int column) const;
+        /// Valid until the next Step or Reset.
+        std::string_view ColumnText(int column) const;
+
+    private:
+        Database& db_;
+        sqlite3_stmt* stmt_ = nullptr;
+    };
+
+    /// Error codes that mean the file's contents cannot be used (corrupt, not a database).
+    static bool IsContentError(int sqliteCode);
+
+private:
+    explicit Database(std::string path);
+    enum class OpenResult { Ok, BadContent, Unavailable };
+    OpenResult OpenFile(std::string& problem);
+    OpenResult ValidateSchema(std::string& problem);
+    void Close();
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    int generation_ = 0;
+    int commits_ = 0;
+};
+
+}  // namespace engine
