@@ -8,7 +8,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/ScreenCapture.h"
 #include "render/ScreenshotWriter.h"
 
 namespace render {
@@ -75,7 +78,6 @@ bool GameWindow::Open(const Options& options, std::string& error) {
     if (!renderer_->Init(fontError)) engine::Log::Warning(fontError + "; text will not show");
     audio_.Open(options.mute);
     input_.OpenControllers();
-    UpdateSizes();
     return true;
 }
 
@@ -91,7 +93,7 @@ void GameWindow::UpdateSizes() {
     drawableW_ = std::max(1, dw);
     drawableH_ = std::max(1, dh);
     engine::Screen::SetSize(drawableW_, drawableH_);
-    engine::Screen::SetSafeArea({0, 0, static_cast<float>(drawableW_), static_cast<float>(drawableH_)});
+    engine::Screen::ResetSafeArea();  // desktop windows have no notch
     float ddpi = 0;
     int display = SDL_GetWindowDisplayIndex(window_);
     if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 && ww > 0)
@@ -111,11 +113,11 @@ void GameWindow::ToggleFullscreen() {
     resized_ = true;
 }
 
-void GameWindow::SetPaused(engine::Engine& engine, bool paused) {
+void GameWindow::SetPaused(engine::Engine& /*engine*/, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     if (paused) input_.ReleaseAll();
-    engine.SetApplicationPaused(paused);
+    engine::Application::NotifyPaused(paused);
     audio_.SetPaused(paused && minimised_);
     if (onPause) onPause(paused);
 }
@@ -178,7 +180,8 @@ void GameWindow::PollEvents(engine::Engine& engine) {
 }
 
 int GameWindow::TargetFrameRate() const {
-    return kDefaultFrameRate;
+    int fps = engine::Application::targetFrameRate();
+    return fps > 0 ? fps : kDefaultFrameRate;
 }
 
 void GameWindow::Pace(uint64_t frameStart) {
@@ -197,11 +200,22 @@ void GameWindow::Pace(uint64_t frameStart) {
 }
 
 void GameWindow::ServeCaptures() {
-    (void)pendingPath_;
+    while (engine::ScreenCapture::TakePendingPath(pendingPath_)) {
+        std::string error;
+        std::string path = ScreenshotWriter::TargetPath(options_.screenshotDir, pendingPath_, error);
+        if (path.empty() || !ScreenshotWriter::Save(sdl_, path, error))
+            engine::Log::Warning("screenshot not taken: " + error);
+    }
 }
 
 int GameWindow::Run(engine::Engine& engine) {
     engine.SetInputSource(&input_);
+    engine::ScreenCapture::SetFrontEndAttached(true);
+    engine::Application::SetURLOpener([](const std::string& url) {
+        // SDL starts the desktop's opener with an argument list, without a shell.
+        return SDL_OpenURL(url.c_str()) == 0;
+    });
+    UpdateSizes();
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t runStart = SDL_GetPerformanceCounter();
     uint64_t last = runStart;
@@ -244,6 +258,10 @@ int GameWindow::Run(engine::Engine& engine) {
     }
     secondsRun_ = static_cast<double>(SDL_GetPerformanceCounter() - runStart) / freq;
     if (onQuit) onQuit();
+    // Whatever the last frame wrote must reach the disk before the window goes.
+    if (auto* store = engine.FindSystem<engine::KeyValueStore>()) store->Flush();
+    engine::Application::SetURLOpener(nullptr);
+    engine::ScreenCapture::SetFrontEndAttached(false);
     if (!options_.settingsPath.empty() && options_.frames <= 0 && !settings_.Save(options_.settingsPath))
         engine::Log::Warning("cannot save the window size to " + options_.settingsPath);
     engine.SetInputSource(nullptr);

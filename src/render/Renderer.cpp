@@ -9,6 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 namespace render {
 namespace {
@@ -31,6 +34,7 @@ Renderer::Renderer(SDL_Renderer* renderer)
     atlas_.beforeClear = [this] { batch_.Flush(); };
     items_.reserve(4096);
     covers_.reserve(16);
+    uiItems_.reserve(1024);
     ring_.reserve(3 * 260);
     ringIndices_.reserve(12 * 260);
 }
@@ -168,7 +172,71 @@ void Renderer::DrawSprite(const engine::SpriteRenderer& sr) {
 
 void Renderer::DrawParticles(const void* /*system*/) {}
 
-void Renderer::DrawCanvases(engine::Engine& /*engine*/) {}
+void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
+    engine::UISystem* ui = engine::UISystem::Find();
+    if (!ui) return;
+    ui->BuildDrawList(uiItems_);
+    const float h = static_cast<float>(height_);
+    for (const engine::UIDrawItem& item : uiItems_) {
+        // Interface rectangles are bottom-left pixels; SDL wants top-left.
+        SDL_FRect r{item.rect.x, h - item.rect.y - item.rect.height, item.rect.width, item.rect.height};
+        SDL_Color color = ToSdl(item.color);
+        if (color.a == 0) continue;
+        if (item.kind == engine::UIDrawItem::Kind::Image) {
+            const engine::Sprite* sprite = item.image ? item.image->sprite : nullptr;
+            if (!sprite) {
+                batch_.Rect(atlas_.white(), r, color);
+                continue;
+            }
+            // The raster is made for the whole sprite at the size it would have uncut.
+            float fullW = item.uv.width > 0 ? r.w / item.uv.width : r.w;
+            float fullH = item.uv.height > 0 ? r.h / item.uv.height : r.h;
+            AtlasRegion region = sprites_.Get(*sprite, fullW, fullH);
+            if (!region) continue;
+            // uv has its origin bottom-left; texture rows run downwards.
+            batch_.Rect(region, r, color, item.uv.x, 1.0f - (item.uv.y + item.uv.height),
+                        item.uv.x + item.uv.width, 1.0f - item.uv.y);
+        } else if (item.text) {
+            TextRenderer::Style style;
+            style.pixelSize = static_cast<int>(std::lround(item.fontPixelSize));
+            style.color = color;
+            const std::string& font = item.text->font;
+            style.bold = font.find("Bold") != std::string::npos || font.find("bold") != std::string::npos;
+            using A = engine::TextAnchor;
+            switch (item.text->alignment) {
+                case A::UpperLeft:
+                case A::MiddleLeft:
+                case A::LowerLeft:
+                    style.horizontal = TextRenderer::Align::Start;
+                    break;
+                case A::UpperCenter:
+                case A::MiddleCenter:
+                case A::LowerCenter:
+                    style.horizontal = TextRenderer::Align::Center;
+                    break;
+                default:
+                    style.horizontal = TextRenderer::Align::End;
+                    break;
+            }
+            switch (item.text->alignment) {
+                case A::UpperLeft:
+                case A::UpperCenter:
+                case A::UpperRight:
+                    style.vertical = TextRenderer::Align::Start;
+                    break;
+                case A::MiddleLeft:
+                case A::MiddleCenter:
+                case A::MiddleRight:
+                    style.vertical = TextRenderer::Align::Center;
+                    break;
+                default:
+                    style.vertical = TextRenderer::Align::End;
+                    break;
+            }
+            text_.Draw(item.text->text, r, style);
+        }
+    }
+}
 
 void Renderer::DrawCovers(engine::Engine& engine) {
     covers_.clear();

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "engine/core/Math.h"
+#include "engine/ui/UISystem.h"
 #include "render/SpriteBatch.h"
 #include "render/SpriteCache.h"
 #include "render/TextRenderer.h"
@@ -88,6 +89,7 @@ private:
     TextRenderer text_;
     std::vector<Item> items_;
     std::vector<const engine::CircleCover*> covers_;
+    std::vector<engine::UIDrawItem> uiItems_;
     std::vector<SDL_Vertex> ring_;
     std::vector<int> ringIndices_;
     Stats stats_;
