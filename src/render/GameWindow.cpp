@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -38,6 +39,14 @@ bool GameWindow::Open(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a finger, not also a mouse
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#if defined(__linux__)
+    // SDL would fall back to drawing nowhere (or probe the console); without a display server and
+    // without an explicit SDL_VIDEODRIVER there is no screen to show the game on.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display available (") + SDL_GetError() + ")";
         return false;

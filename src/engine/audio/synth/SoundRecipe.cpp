@@ -137,6 +137,26 @@ float SoundRecipe::Duration() const {
     return longest * 60.0f / tempo;
 }
 
+double SoundRecipe::EffectFrequency(double t) const {
+    constexpr double kTwoPi = 6.283185307179586;
+    const Effect& e = effect;
+    double octaves = e.slide * t + 0.5 * e.deltaSlide * t * t;
+    double freq = e.frequency * std::pow(2.0, octaves);
+    if (e.arpeggioTime > 0.0f && t >= e.arpeggioTime) freq *= e.arpeggioMultiplier;
+    if (e.vibratoDepth > 0.0f) freq *= 1.0 + e.vibratoDepth * std::sin(kTwoPi * e.vibratoSpeed * t);
+    return freq;
+}
+
+size_t SoundRecipe::SampleCount(int sampleRate) const {
+    size_t total = static_cast<size_t>(std::lround(Duration() * sampleRate));
+    if (kind != Kind::Effect || (effect.slide >= 0.0f && effect.deltaSlide >= 0.0f &&
+                                 effect.vibratoDepth <= 0.0f && effect.arpeggioMultiplier >= 1.0f))
+        return total;  // the pitch never falls: nothing cuts the sound short
+    for (size_t i = 0; i < total; ++i)
+        if (EffectFrequency(static_cast<double>(i) / sampleRate) < effect.minFrequency) return i;
+    return total;
+}
+
 bool SoundRecipe::Parse(const std::string& text, SoundRecipe& out, std::string& error) {
     json doc;
     try {

@@ -75,8 +75,13 @@ struct SoundRecipe {
     /// negative when the name is not a note.
     static float NoteFrequency(const std::string& name);
 
-    /// Length in seconds of the sound this recipe makes (before a slide cuts an effect short).
+    /// Length in seconds the recipe asks for (an effect's slide may end it sooner, see `SampleCount`).
     float Duration() const;
+    /// Number of samples `Synth::Render` makes at `sampleRate`: the whole duration, or for an
+    /// effect up to where its pitch slides below `minFrequency`.
+    size_t SampleCount(int sampleRate) const;
+    /// An effect's pitch in Hz `t` seconds after its start (slide, arpeggio and vibrato applied).
+    double EffectFrequency(double t) const;
 };
 
 }  // namespace engine

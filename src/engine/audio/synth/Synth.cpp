@@ -60,7 +60,8 @@ int16_t ToPcm(float v) {
 
 std::vector<int16_t> RenderEffect(const SoundRecipe& r, int rate) {
     const SoundRecipe::Effect& e = r.effect;
-    size_t total = static_cast<size_t>(std::lround(r.Duration() * rate));
+    // The sound ends where its pitch slides out of hearing (SampleCount finds that point).
+    size_t total = r.SampleCount(rate);
     std::vector<int16_t> out;
     out.reserve(total);
     Oscillator osc(e.wave, e.seed);
@@ -80,12 +81,7 @@ std::vector<int16_t> RenderEffect(const SoundRecipe& r, int rate) {
             double u = (t - e.attack - e.sustain) / std::max(1e-6f, e.decay);
             env = static_cast<float>(std::max(0.0, 1.0 - u));
         }
-        double octaves = e.slide * t + 0.5 * e.deltaSlide * t * t;
-        double freq = e.frequency * std::pow(2.0, octaves);
-        if (e.arpeggioTime > 0.0f && t >= e.arpeggioTime) freq *= e.arpeggioMultiplier;
-        if (e.vibratoDepth > 0.0f) freq *= 1.0 + e.vibratoDepth * std::sin(kTwoPi * e.vibratoSpeed * t);
-        if (freq < e.minFrequency) break;  // the slide fell out of hearing: the sound ends here
-        freq = std::min(freq, subRate * 0.45);
+        double freq = std::min(r.EffectFrequency(t), subRate * 0.45);
         float duty = std::clamp(e.duty + e.dutySweep * static_cast<float>(t), 0.05f, 0.95f);
         float sum = 0.0f;
         for (int k = 0; k < kOversample; ++k) {

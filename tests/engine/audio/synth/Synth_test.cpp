@@ -83,6 +83,7 @@ TEST(Synth, SlideBelowMinimumEndsTheSoundEarly) {
     auto s = Synth::Render(r);
     // 400 Hz falls to 100 Hz after two octaves, that is half a second.
     EXPECT_NEAR(double(s.size()) / Synth::kSampleRate, 0.5, 0.01);
+    EXPECT_EQ(s.size(), r.SampleCount(Synth::kSampleRate));  // the clip length the engine uses
     EXPECT_GT(Rms(s), 0.05);
 }
 
