@@ -47,6 +47,12 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     return nullptr;
 }
 
+const TypeInfo* TypeRegistry::FindByType(std::type_index type) const {
+    for (auto& t : types_)
+        if (t->type == type) return t.get();
+    return nullptr;
+}
+
 const TypeInfo* TypeRegistry::TypeOf(const Component& c) const {
     if (c.typeInfo()) return c.typeInfo();
     std::type_index id(typeid(c));
@@ -73,7 +79,8 @@ const MethodInfo* FindOperation(std::string_view componentName, std::string_view
     return nullptr;
 }
 
-bool InvokeOperation(GameObject& target, std::string_view operation, const CallArgument& arg) {
+const MethodInfo* FindOperationOn(const GameObject& target, std::string_view operation,
+                                  Component** component) {
     std::string_view comp, method = operation;
     if (size_t dot = operation.rfind('.'); dot != std::string_view::npos) {
         comp = operation.substr(0, dot);
@@ -89,18 +96,28 @@ bool InvokeOperation(GameObject& target, std::string_view operation, const CallA
             for (const TypeInfo* b = t; b && !match; b = b->base) match = b->name == comp;
             if (!match) continue;
         }
-        const MethodInfo* m = t->FindMethod(method);
-        if (!m) continue;
-        if (m->argument != arg.kind && m->argument != CallArgument::Kind::None) {
-            Log::Error("operation " + std::string(operation) + " on '" + target.name() + "' takes " +
-                       ToString(m->argument) + ", got " + ToString(arg.kind));
-            return false;
+        if (const MethodInfo* m = t->FindMethod(method)) {
+            if (component) *component = c.get();
+            return m;
         }
-        m->call(*c, arg);
-        return true;
     }
-    Log::Error("no operation " + std::string(operation) + " on '" + target.name() + "'");
-    return false;
+    return nullptr;
+}
+
+bool InvokeOperation(GameObject& target, std::string_view operation, const CallArgument& arg) {
+    Component* c = nullptr;
+    const MethodInfo* m = FindOperationOn(target, operation, &c);
+    if (!m) {
+        Log::Error("no operation " + std::string(operation) + " on '" + target.name() + "'");
+        return false;
+    }
+    if (m->argument != arg.kind && m->argument != CallArgument::Kind::None) {
+        Log::Error("operation " + std::string(operation) + " on '" + target.name() + "' takes " +
+                   ToString(m->argument) + ", got " + ToString(arg.kind));
+        return false;
+    }
+    m->call(*c, arg);
+    return true;
 }
 
 void CallList::Invoke() const {

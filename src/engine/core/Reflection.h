@@ -66,15 +66,24 @@ struct MethodInfo {
 
 class LoadContext;
 
+/// Maps an object or component of a cloned hierarchy to its counterpart in the clone; objects
+/// outside the hierarchy map to themselves, parts that were not cloned to null.
+using ObjectRemap = std::function<Object*(Object*)>;
+
 /// A designer field of a component type, loadable from scene files.
 struct FieldInfo {
     std::string name;
     std::string typeName;
-    /// Reads the JSON value into the component; returns an error text, empty on success.
-    /// Reference fields may register a deferred resolution in the context.
+    /// Reads the JSON value (an `nlohmann::ordered_json`) into the component; returns an error
+    /// text, empty on success. Reference fields register a deferred resolution in the context.
     std::function<std::string(Component&, const void* json, LoadContext&)> load;
+    /// Checks a JSON value without a component, objects or assets (a validating context). Safe off
+    /// the main thread while nobody registers types.
+    std::function<std::string(const void* json, LoadContext&)> validate;
     /// Copies the field from one component to another of the same type (Instantiate of a live object).
     std::function<void(const Component& from, Component& to)> copy;
+    /// Re-points references held by the field after a copy; null for fields that hold none.
+    std::function<void(Component&, const ObjectRemap&)> remap;
 };
 
 /// A registered component type: its name, factory, fields and operations.
@@ -91,8 +100,11 @@ struct TypeInfo {
     const MethodInfo* FindMethod(std::string_view n) const;
 };
 
-/// How a member of type M is read from a scene file. Specialised by the scene-file loader for
-/// every field kind the game uses (numbers, strings, vectors, colours, lists, references, resources).
+/// How a member of type M is read from a scene file: `static std::string Name()` and
+/// `static std::string Load(M&, const void* json, LoadContext&)`, optionally
+/// `static void Remap(M&, const ObjectRemap&)` for kinds that hold references. The specialisations
+/// for every field kind the game uses live in "engine/core/FieldTraits.h"; include it where a type's
+/// fields are registered.
 template <class M, class Enable = void>
 struct FieldTraits;
 
@@ -107,9 +119,17 @@ public:
     static TypeRegistry& Global();
 
     /// Registers T under `name` (the name used in scene files); T must be default-constructible.
+    /// Registering a name again replaces that entry's contents in place (pointers to it stay valid).
+    /// Register everything before loading scenes: a background load reads the registry.
     template <class T>
     TypeBuilder<T> Register(std::string name);
+    /// Registers T under `name` and lets `static void T::Reflect(TypeBuilder<T>&)` declare its fields
+    /// and operations: one line per type in a layer's registration list.
+    template <class T>
+    void Add(std::string name);
     const TypeInfo* Find(std::string_view name) const;
+    /// The registered entry for the C++ type `type`, or null.
+    const TypeInfo* FindByType(std::type_index type) const;
     /// The most derived registered type of a live component, or null.
     const TypeInfo* TypeOf(const Component& c) const;
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
@@ -141,9 +161,22 @@ public:
         f.load = [member](Component& c, const void* json, LoadContext& ctx) {
             return FieldTraits<M>::Load(static_cast<T&>(c).*member, json, ctx);
         };
+        f.validate = [](const void* json, LoadContext& ctx) -> std::string {
+            if constexpr (std::is_default_constructible_v<M>) {
+                M scratch{};
+                return FieldTraits<M>::Load(scratch, json, ctx);
+            } else {
+                return {};
+            }
+        };
         f.copy = [member](const Component& from, Component& to) {
             static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
         };
+        if constexpr (requires(M & m, const ObjectRemap& r) { FieldTraits<M>::Remap(m, r); }) {
+            f.remap = [member](Component& c, const ObjectRemap& r) {
+                FieldTraits<M>::Remap(static_cast<T&>(c).*member, r);
+            };
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -197,14 +230,27 @@ private:
 template <class T>
 TypeBuilder<T> TypeRegistry::Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto info = std::make_unique<TypeInfo>();
-    info->name = std::move(name);
+    TypeInfo* info = nullptr;
+    for (auto& t : types_)
+        if (t->name == name) info = t.get();
+    if (!info) {
+        types_.push_back(std::make_unique<TypeInfo>());
+        info = types_.back().get();
+        info->name = std::move(name);
+    }
     info->type = std::type_index(typeid(T));
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    TypeInfo& ref = *info;
-    types_.push_back(std::move(info));
-    return TypeBuilder<T>(ref);
+    info->fields.clear();
+    info->methods.clear();
+    info->base = nullptr;
+    return TypeBuilder<T>(*info);
+}
+
+template <class T>
+void TypeRegistry::Add(std::string name) {
+    TypeBuilder<T> builder = Register<T>(std::move(name));
+    T::Reflect(builder);
 }
 
 template <class T>
@@ -212,6 +258,11 @@ TypeBuilder<T>& TypeBuilder<T>::base(std::string_view baseName) {
     info_.base = TypeRegistry::Global().Find(baseName);
     return *this;
 }
+
+/// The operation `InvokeOperation` would call on `target` for "Component.Operation" or a bare
+/// "Operation", and the component that has it; null when none of its components has it.
+const MethodInfo* FindOperationOn(const GameObject& target, std::string_view operation,
+                                  Component** component = nullptr);
 
 /// Calls the registered operation `operation` on `target`. The name is "Component.Operation" or a
 /// bare "Operation" (first component of the object that has it). Returns false, with a log line,

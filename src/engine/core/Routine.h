@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -17,10 +18,19 @@ public:
         done_ = true;
         progress_ = 1.0f;
     }
+    /// True when the job ended without its result; `error` says why (one line).
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    /// Ends the job without its result (main thread). `isDone` turns true so that waiters resume.
+    void Fail(std::string error) {
+        error_ = error.empty() ? std::string("failed") : std::move(error);
+        done_ = true;
+    }
 
 private:
     bool done_ = false;
     float progress_ = 0.0f;
+    std::string error_;
 };
 
 /// What a suspended routine waits for.
