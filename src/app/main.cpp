@@ -1,25 +1,26 @@
-// The quickhop executable: parses the command line, opens the window (or runs headless) and
-// starts the game from the boot scene, a level or a given scene.
+// The quickhop executable: reads the command line, then either opens the game's window or runs
+// headless. Everything else happens in the engine, the game and the front end.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
-#include "engine/core/Camera.h"
+#include "engine/core/ContentTypes.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/EngineRegistration.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
-#include "engine/core/SpriteRenderer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Paths.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "render/GameWindow.h"
 
 namespace {
+namespace fs = std::filesystem;
 
 struct Options {
     int level = 0;
@@ -44,73 +45,46 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
-void BuildShowcase(engine::Engine& e) {
-    using namespace engine;
-    Scene& s = e.activeScene();
-    GameObject* cam = s.CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    auto* c = cam->AddComponent<Camera>();
-    c->orthographicSize = 75;
-    c->backgroundColor = {0.55f, 0.80f, 0.95f, 1};
-    cam->transform().SetPosition({0, 0, -10});
-    auto sprite = [&](const char* name, Vec3 pos, int order, Vec3 scale = {1, 1, 1}) {
-        GameObject* o = s.CreateGameObject(name);
-        o->transform().SetPosition(pos);
-        o->transform().SetLocalScale(scale);
-        auto* sr = o->AddComponent<SpriteRenderer>();
-        sr->sprite = Resources::GetSprite(name);
-        sr->sortingOrder = order;
-        return sr;
-    };
-    sprite("sun", {100, 45, 0}, -20, {1.5f, 1.5f, 1});
-    sprite("hills", {0, -35, 0}, -10, {1.0f, 1.0f, 1});
-    sprite("cloud", {-80, 50, 0}, -15);
-    sprite("cloud", {40, 60, 0}, -15, {0.7f, 0.7f, 1});
-    auto* ground = sprite("grass_tile", {0, -66, 0}, 0);
-    ground->drawMode = SpriteRenderer::DrawMode::Tiled;
-    ground->size = {18 * 16, 18};
-    auto* dirt = sprite("dirt_tile", {0, -75 - 9, 0}, 0);
-    dirt->drawMode = SpriteRenderer::DrawMode::Tiled;
-    dirt->size = {18 * 16, 18};
-    sprite("bush", {-95, -50, 0}, 2);
-    sprite("rabbit", {-40, -44, 0}, 10);
-    sprite("carrot", {0, -20, 0}, 5);
-    sprite("carrot", {20, -10, 0}, 5)->transform().SetRotation(20);
-    sprite("key", {50, 0, 0}, 5);
-    sprite("portal", {105, -42, 0}, 4);
+// Every component type content may name, engine first.
+void RegisterTypes(engine::TypeRegistry& registry) {
+    engine::RegisterEngineComponents(registry);
+    engine::RegisterContentTypes(registry);
+}
 
-    GameObject* canvas = s.CreateGameObject("Canvas");
-    canvas->AddComponent<Canvas>();
-    auto* scaler = canvas->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {1280, 720};
-    GameObject* title = s.CreateGameObject("Title", &canvas->transform());
-    auto* rt = title->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0.5f, 1};
-    rt->pivot = {0.5f, 1};
-    rt->anchoredPosition = {0, -30};
-    rt->sizeDelta = {800, 90};
-    auto* t = title->AddComponent<Text>();
-    t->text = "Quickhop";
-    t->fontSize = 72;
-    t->font = "Bold";
-    t->alignment = TextAnchor::MiddleCenter;
-    t->color = {1, 1, 1, 1};
-    GameObject* button = s.CreateGameObject("Button", &canvas->transform());
-    rt = button->AddComponent<RectTransform>();
-    rt->anchoredPosition = {0, -40};
-    rt->sizeDelta = {240, 96};
-    button->AddComponent<Image>()->sprite = Resources::GetSprite("button_panel");
-    GameObject* label = s.CreateGameObject("Label", &button->transform());
-    rt = label->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
-    auto* lt = label->AddComponent<Text>();
-    lt->text = "Play";
-    lt->fontSize = 40;
-    lt->font = "Bold";
-    lt->alignment = TextAnchor::MiddleCenter;
-    lt->color = {0.45f, 0.2f, 0.05f, 1};
+// A scene given on the command line: a file as given, a path inside content/, or a scene name.
+std::string ResolveScene(const std::string& scene) {
+    if (fs::exists(scene)) return scene;
+    if (fs::exists(engine::Resources::ContentPath(scene))) return engine::Resources::ContentPath(scene);
+    std::string named = engine::Resources::ContentPath("scenes/" + scene + ".json");
+    return fs::exists(named) ? named : scene;
+}
+
+// The scene file a run starts in: --scene, else --level's build entry, else the boot scene, else
+// (a content tree without a build list) the showcase. Empty, with `error` set, when there is none.
+std::string StartScene(const Options& o, std::string& error) {
+    if (!o.scene.empty()) return ResolveScene(o.scene);
+    // The build list is read through the scene manager, which lives in an engine.
+    engine::Engine probe;
+    probe.GetSystem<engine::SceneManager>();
+    if (o.level > 0) {
+        std::string path = engine::SceneManager::ScenePath(o.level + 1);
+        if (path.empty())
+            error = "level " + std::to_string(o.level) + " is not in the build list (content/build.json)";
+        return path;
+    }
+    std::string boot = engine::SceneManager::ScenePath(0);
+    return boot.empty() ? engine::Resources::ContentPath("scenes/showcase.json") : boot;
+}
+
+int RunHeadless(const Options& o, const std::string& scene, const std::string& dataDir) {
+    engine::HeadlessOptions h;
+    h.scenePath = scene;
+    h.frames = o.frames > 0 ? o.frames : 60;
+    h.dataDir = dataDir;
+    h.registerGame = [](engine::TypeRegistry& r) { engine::RegisterContentTypes(r); };
+    engine::HeadlessResult result = engine::RunHeadless(h);
+    if (!result.error.empty()) std::fprintf(stderr, "quickhop: %s\n", result.error.c_str());
+    return result.exitCode;
 }
 
 }  // namespace
@@ -119,24 +93,39 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Quickhop: a one-finger platform game"};
     app.add_option("--level", o.level, "start level N directly (1..54)")->check(CLI::Range(1, 54));
-    app.add_option("--scene", o.scene, "start this scene file (or a name in content/scenes)");
-    app.add_option("--data-dir", o.dataDir, "folder for progress, settings and logs");
+    app.add_option("--scene", o.scene, "start in this scene file (or a scene name in content/scenes)");
+    app.add_option("--data-dir", o.dataDir, "folder for progress, settings and screenshots");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
-    app.add_option("--size", o.size, "window size, e.g. 1280x720");
+    app.add_option("--size", o.size, "window size in points, e.g. 1280x720");
     app.add_flag("--mute", o.mute, "no sound output");
-    app.add_option("--screenshot-dir", o.screenshotDir, "folder for screenshots (default: <data-dir>/screenshots)");
+    app.add_option("--screenshot-dir", o.screenshotDir,
+                   "folder for screenshots (default: <data-dir>/screenshots)");
     app.add_flag("--headless", o.headless, "run without a window");
-    app.add_option("--frames", o.frames, "run this many frames, then exit")->check(CLI::PositiveNumber);
+    app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
+        ->check(CLI::PositiveNumber);
     app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
+    app.get_option("--level")->excludes("--scene");
     CLI11_PARSE(app, argc, argv);
+    if (!o.capture.empty() && o.frames <= 0) {
+        std::fputs("quickhop: --capture needs --frames\n", stderr);
+        return 2;
+    }
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
     engine::Paths::SetDataDirectory(dataDir);
+    std::string error;
+    std::string scene = StartScene(o, error);
+    if (scene.empty()) {
+        std::fprintf(stderr, "quickhop: %s\n", error.c_str());
+        return 2;
+    }
+    if (o.headless) return RunHeadless(o, scene, dataDir);
 
     render::GameWindow::Options w;
     if (!o.size.empty()) {
         if (!ParseSize(o.size, w.width, w.height)) {
-            std::fprintf(stderr, "quickhop: --size wants WIDTHxHEIGHT, e.g. 1280x720 (got '%s')\n", o.size.c_str());
+            std::fprintf(stderr, "quickhop: --size wants WIDTHxHEIGHT, e.g. 1280x720 (got '%s')\n",
+                         o.size.c_str());
             return 2;
         }
         w.sizeGiven = true;
@@ -145,18 +134,26 @@ int main(int argc, char** argv) {
     w.mute = o.mute;
     w.frames = o.frames;
     w.capturePath = o.capture;
-    if (!dataDir.empty()) w.settingsPath = (std::filesystem::path(dataDir) / "window.json").string();
-    w.screenshotDir = !o.screenshotDir.empty() ? o.screenshotDir
-                      : dataDir.empty()        ? std::string()
-                                               : (std::filesystem::path(dataDir) / "screenshots").string();
+    if (!dataDir.empty()) w.settingsPath = (fs::path(dataDir) / "window.json").string();
+    if (!o.screenshotDir.empty())
+        w.screenshotDir = o.screenshotDir;
+    else if (!dataDir.empty())
+        w.screenshotDir = (fs::path(dataDir) / "screenshots").string();
 
+    RegisterTypes(engine::TypeRegistry::Global());
     engine::Engine engine;
+    engine.GetSystem<engine::SceneManager>();
     render::GameWindow window;
-    std::string error;
     if (!window.Open(w, error)) {
         std::fprintf(stderr, "quickhop: %s; run with --headless, or under xvfb-run\n", error.c_str());
         return 1;
     }
-    BuildShowcase(engine);
+    std::unique_ptr<engine::Scene> start =
+        engine::SceneLoader::LoadScene(scene, engine::SceneManager::BuildIndexOf(scene), error);
+    if (!start) {
+        std::fprintf(stderr, "quickhop: %s\n", error.c_str());
+        return 2;
+    }
+    engine.QueueActiveScene(std::move(start));
     return window.Run(engine);
 }

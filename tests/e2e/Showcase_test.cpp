@@ -89,11 +89,11 @@ TEST_F(ShowcaseRun, DrawsTheShowcaseScene) {
     // Known places of the showcase (camera: 75 units half height, so 4.8 px per unit, centred).
     // The sky's top left corner shows the camera's background colour.
     EXPECT_TRUE(Near(pic.At(4, 4), {140, 204, 240}, 12)) << pic.At(4, 4).r << "," << pic.At(4, 4).g;
-    // The dirt of the ground row (tile "dirt_tile" at world y -71: pixel row ~700).
+    // The ground's dirt ("Ground Dirt", world y -62 and below: pixel rows 658 and below).
     Pixel dirt = pic.At(640, 712);
     EXPECT_TRUE(Near(dirt, {142, 91, 49}, 30)) << dirt.r << "," << dirt.g << "," << dirt.b;
     // The rabbit's white fur (belly) at its place on the ground.
-    Pixel fur = pic.At(310, 490);
+    Pixel fur = pic.At(306, 538);
     EXPECT_GT(fur.r, 225);
     EXPECT_GT(fur.g, 215);
     EXPECT_GT(fur.b, 200);

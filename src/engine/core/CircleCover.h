@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 
@@ -22,6 +23,9 @@ public:
     float PixelRadius(float width, float height) const;
     /// True when nothing of the cover is visible (radius ≥ 1 or fully transparent).
     bool IsOpen() const { return radius >= 1.0f || color.a <= 0.0f; }
+
+    /// Scene-file fields: "center", "radius", "color", "sortingOrder".
+    static void Reflect(TypeBuilder<CircleCover>& t);
 };
 
 }  // namespace engine

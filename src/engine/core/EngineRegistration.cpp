@@ -1,6 +1,7 @@
 #include "engine/core/EngineRegistration.h"
 
 #include "engine/core/Camera.h"
+#include "engine/core/CircleCover.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
@@ -39,6 +40,7 @@ void RegisterEngineComponents(TypeRegistry& r) {
 
     // Alphabetical. Types that carry their own Reflect: r.Add<Rigidbody2D>("Rigidbody2D");
     Add<Camera>(r, "Camera", ReflectCamera);
+    r.Add<CircleCover>("CircleCover");
     Add<SpriteRenderer>(r, "SpriteRenderer", ReflectSpriteRenderer);
 }
 

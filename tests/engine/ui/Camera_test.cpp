@@ -27,8 +27,8 @@ TEST(CameraConversions, CornersAndRoundTripsForTwoAspects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        ScreenGuard screen(c.w, c.h);
         Engine e;
+        ScreenGuard screen(c.w, c.h);
         GameObject* go = e.activeScene().CreateGameObject("Main Camera");
         go->SetTag("MainCamera");
         go->transform().SetPosition({30, -10, -10});
@@ -61,8 +61,8 @@ TEST(CameraConversions, CornersAndRoundTripsForTwoAspects) {
 }
 
 TEST(CameraConversions, MainPrefersTheTaggedCameraAndDegenerateViewsStayFinite) {
-    ScreenGuard screen(800, 600);
     Engine e;
+    ScreenGuard screen(800, 600);
     Camera* first = e.activeScene().CreateGameObject("Other")->AddComponent<Camera>();
     EXPECT_EQ(Camera::main(), first);
     GameObject* tagged = e.activeScene().CreateGameObject("Main");

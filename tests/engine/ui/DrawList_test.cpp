@@ -28,8 +28,8 @@ const UIDrawItem* ItemOf(const std::vector<UIDrawItem>& items, const std::string
 
 class DrawListTest : public ::testing::Test {
 protected:
-    ScreenGuard screen{1000, 500};
     Engine e;
+    ScreenGuard screen{1000, 500};
     std::vector<UIDrawItem> items;
     UISystem& ui() { return e.GetSystem<UISystem>(); }
 };

@@ -32,10 +32,10 @@ void RegisterProbe() {
 // A 1000×500 screen, one canvas at one unit per pixel, an event system and two buttons side by side.
 class EventSystemTest : public ::testing::Test {
 protected:
-    ScreenGuard screen{1000, 500};
     int clicksA = 0, clicksB = 0;  // written by the buttons; outlive the engine
     std::vector<std::string> log;
     Engine e;
+    ScreenGuard screen{1000, 500};
     GameObject* canvas = nullptr;
     Button* a = nullptr;
     Button* b = nullptr;
@@ -279,8 +279,8 @@ TEST_F(EventSystemTest, ButtonGoneBeforeTheRelease) {
 TEST(EventSystemStatic, NoEngineOrNoEventSystemMeansNotOverInterface) {
     EXPECT_EQ(EventSystem::current(), nullptr);
     EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
-    ScreenGuard screen(800, 600);
     Engine e;
+    ScreenGuard screen(800, 600);
     GameObject* canvas = MakeCanvas(e, "Canvas");
     MakeBox(e, "Full", canvas, {0, 0, 800, 600})->AddComponent<Image>();
     e.input().QueuePointerDown({400, 300});

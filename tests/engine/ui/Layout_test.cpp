@@ -84,8 +84,8 @@ const ScreenCase kScreens[] = {
 TEST(UiLayout, ScalerAndAnchoredRectsPerScreen) {
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match));
-        ScreenGuard screen(c.w, c.h);
         Engine e;
+        ScreenGuard screen(c.w, c.h);
         GameObject* canvas = MakeCanvas(e, "Canvas");
         ui_test::AddScaler(canvas, c.match);
         EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor(), c.scale, 1e-4f);
@@ -130,8 +130,8 @@ TEST(UiLayout, SafeAreaAnchorsSpanTheSafeArea) {
     // A safe area 100 px in from the left of a 2000 px screen and 1800 px wide gives anchors
     // (0.05, 0)-(0.95, 1); the panel then covers exactly the safe area, whatever the scale.
     for (float match : {0.0f, 1.0f}) {
-        ScreenGuard screen(2000, 1000);
         Engine e;
+        ScreenGuard screen(2000, 1000);
         GameObject* canvas = MakeCanvas(e, "Canvas");
         ui_test::AddScaler(canvas, match);
         GameObject* panel = MakeRect(e, "Panel", canvas, {0.05f, 0}, {0.95f, 1}, {0, 0}, {0, 0});
@@ -145,8 +145,8 @@ TEST(UiLayout, SafeAreaAnchorsSpanTheSafeArea) {
 }
 
 TEST(UiLayout, NestingTransformScaleAndMissingRects) {
-    ScreenGuard screen(1000, 500);
     Engine e;
+    ScreenGuard screen(1000, 500);
     GameObject* canvas = MakeCanvas(e, "Canvas");  // no scaler: one unit per pixel
     GameObject* panel = MakeRect(e, "Panel", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {400, 200});
     GameObject* child = MakeRect(e, "Child", panel, {1, 0}, {1, 0}, {-10, 10}, {50, 20}, {1, 0});
@@ -179,8 +179,8 @@ TEST(UiLayout, NestingTransformScaleAndMissingRects) {
 }
 
 TEST(UiLayout, FollowsScreenChangesAndKnowsItsCanvas) {
-    ScreenGuard screen(1920, 1080);
     Engine e;
+    ScreenGuard screen(1920, 1080);
     GameObject* outer = MakeCanvas(e, "Canvas");
     ui_test::AddScaler(outer, 1.0f);
     GameObject* nested = MakeRect(e, "Nested", outer, {0, 0}, {1, 1}, {0, 0}, {0, 0});
