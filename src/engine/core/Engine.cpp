@@ -85,7 +85,7 @@ void Engine::UpdateFrame(float dt) {
     // 2. input
     if (inputSource_) inputSource_->Feed(frameCount_, input_);
     input_.Latch();
-    for (auto& [t, s] : systems_) s->EarlyUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->EarlyUpdate();
 
     // 3. Start, Update
     RunPendingStarts();
@@ -100,7 +100,7 @@ void Engine::UpdateFrame(float dt) {
     // 4. delayed calls and routines
     RunInvokes();
     ResumeCoroutines(false);
-    for (auto& [t, s] : systems_) s->PreLateUpdate(dt);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->PreLateUpdate(dt);
 
     // 5. LateUpdate
     n = behaviours_.size();
@@ -115,7 +115,7 @@ void Engine::UpdateFrame(float dt) {
 void Engine::EndFrame() {
     // 7. end of frame
     ResumeCoroutines(true);
-    for (auto& [t, s] : systems_) s->EndOfFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->EndOfFrame();
     ProcessDestroys();
     if (pendingScene_) {
         std::unique_ptr<Scene> next = std::move(pendingScene_);
@@ -136,7 +136,7 @@ void Engine::RunFixedStep() {
             !b->destroyRequested())
             b->FixedUpdate();
     }
-    for (auto& [t, s] : systems_) s->FixedStep(fixedDeltaTime_);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->FixedStep(fixedDeltaTime_);
     inFixed_ = false;
 }
 
@@ -209,7 +209,7 @@ void Engine::QueueActiveScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::UnloadScene(Scene& scene) {
-    for (auto& [t, s] : systems_) s->OnSceneUnloading(scene);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnSceneUnloading(scene);
     std::vector<GameObject*> roots;
     scene.GetRootGameObjects(roots);
     for (auto& o : scene.objects_)

@@ -159,6 +159,7 @@ private:
 
     static Engine* current_;
     std::unique_ptr<Scene> active_, persistent_, pendingScene_;
+    // Walked by index: a system's hook may create another system (which then runs in the same pass).
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     std::vector<Behaviour*> behaviours_;  // every awoken behaviour, order of waking
     std::vector<Behaviour*> pendingStart_;

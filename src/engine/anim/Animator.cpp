@@ -1,0 +1,396 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace {
+
+using Type = AnimatorController::ParameterType;
+using Mode = AnimatorController::ConditionMode;
+
+// Kinds of once-only warnings kept by the controller.
+constexpr int kMissingParameter = 1;
+constexpr int kWrongType = 2;
+constexpr int kMissingState = 3;
+
+// Exit times and transitions crossed within one frame are handled in order; this bounds the work
+// of a frame (a chain of zero-length states cannot spin).
+constexpr int kMaxSteps = 8;
+// A frame longer than this many passes of a looping clip fires the events of the last ones only.
+constexpr long long kMaxWraps = 16;
+
+const char* TypeName(Type t) {
+    switch (t) {
+        case Type::Float:
+            return "float";
+        case Type::Int:
+            return "int";
+        case Type::Bool:
+            return "bool";
+        case Type::Trigger:
+            return "trigger";
+    }
+    return "?";
+}
+
+// An exit time below 1 on a looping state comes round again on every pass.
+bool RepeatsEachPass(const AnimatorController::Transition& t, const AnimatorController::State& s) {
+    return s.loop && t.exitTime < 1.0f;
+}
+
+// The first exit point of `t` strictly after `after` (clip seconds in state `s`).
+double ExitPointAfter(const AnimatorController::Transition& t, const AnimatorController::State& s,
+                      double after) {
+    double len = s.length();
+    double e = t.exitTime;
+    if (!RepeatsEachPass(t, s)) {
+        double x = e * len;
+        return x > after ? x : INFINITY;
+    }
+    double k = std::max(0.0, std::floor(after / len - e) + 1.0);
+    double x = (e + k) * len;
+    if (x <= after)
+        x = (e + k + 1.0) * len;
+    else if (k >= 1.0 && (e + k - 1.0) * len > after)
+        x = (e + k - 1.0) * len;
+    return x;
+}
+
+}  // namespace
+
+// ---- lifecycle -----------------------------------------------------------------------------------
+
+void Animator::Awake() {
+    EnsureBound();
+}
+
+void Animator::OnEnable() {
+    if (!registered_) {
+        Engine::Current().GetSystem<AnimatorSystem>().Add(*this);
+        registered_ = true;
+    }
+}
+
+void Animator::OnDisable() {
+    if (registered_) {
+        if (auto* sys = Engine::Current().FindSystem<AnimatorSystem>()) sys->Remove(*this);
+        registered_ = false;
+    }
+    // Waking again starts over, as a freshly loaded animator would. The restart happens on the
+    // next use, so values set while asleep count and a dying object is left alone.
+    restartPending_ = true;
+}
+
+// ---- binding -------------------------------------------------------------------------------------
+
+bool Animator::EnsureBound() const {
+    if (restartPending_) {
+        restartPending_ = false;
+        if (bound_ && bound_ == runtimeAnimatorController) Restart();
+    }
+    if (bound_ != runtimeAnimatorController) {
+        bound_ = runtimeAnimatorController;
+        if (bound_) {
+            bindings_.assign(bound_->maxTracks(), Ref<Component>());
+            Restart();
+        } else {
+            values_.clear();
+            bindings_.clear();
+            state_ = -1;
+            ++epoch_;
+        }
+    }
+    return bound_ != nullptr;
+}
+
+void Animator::Restart() const {
+    const auto& params = bound_->parameters();
+    values_.resize(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        values_[i] = Value{params[i].defaultFloat, params[i].defaultInt, params[i].defaultBool};
+        if (params[i].type == Type::Trigger) values_[i].b = false;
+    }
+    EnterState(bound_->entryState());
+    ++epoch_;
+}
+
+void Animator::EnterState(int state) const {
+    state_ = state;
+    time_ = 0;
+    firstStep_ = true;
+    ResolveBindings();
+}
+
+void Animator::ResolveBindings() const {
+    const AnimationClip* clip = current()->clip;
+    size_t n = clip ? clip->tracks().size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        const AnimationClip::Track& track = clip->tracks()[i];
+        Transform* t = track.path.empty() ? &transform() : transform().Find(track.path);
+        Component* c = t ? track.binding->find(t->gameObject()) : nullptr;
+        if (!c) {
+            bound_->WarnOnce(&track, [&] {
+                return "Animator on '" + name() + "': clip '" + clip->name() + "' animates " +
+                       track.property + " of " +
+                       (track.path.empty() ? std::string("the object itself") : "'" + track.path + "'") +
+                       ", which has no such component";
+            });
+        }
+        bindings_[i] = c;
+    }
+    for (size_t i = n; i < bindings_.size(); ++i) bindings_[i].reset();
+}
+
+const AnimatorController::State* Animator::current() const {
+    return &bound_->states()[static_cast<size_t>(state_)];
+}
+
+// ---- parameters ----------------------------------------------------------------------------------
+
+Animator::Value* Animator::Find(std::string_view name, Type type) const {
+    if (!EnsureBound()) return nullptr;
+    int i = bound_->FindParameter(name);
+    if (i < 0) {
+        bound_->WarnOnce(kMissingParameter, name, [&] {
+            return "Parameter '" + std::string(name) + "' does not exist in animator controller '" +
+                   bound_->name() + "' (animator on '" + this->name() + "')";
+        });
+        return nullptr;
+    }
+    const auto& p = bound_->parameters()[static_cast<size_t>(i)];
+    if (p.type != type) {
+        bound_->WarnOnce(kWrongType, name, [&] {
+            return "Parameter '" + std::string(name) + "' of animator controller '" + bound_->name() +
+                   "' is a " + TypeName(p.type) + ", not a " + TypeName(type) + " (animator on '" +
+                   this->name() + "')";
+        });
+        return nullptr;
+    }
+    return &values_[static_cast<size_t>(i)];
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (Value* v = Find(name, Type::Trigger)) v->b = true;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (Value* v = Find(name, Type::Trigger)) v->b = false;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    if (Value* v = Find(name, Type::Bool)) v->b = value;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    if (Value* v = Find(name, Type::Int)) v->i = value;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    if (Value* v = Find(name, Type::Float)) v->f = value;
+}
+bool Animator::GetTrigger(std::string_view name) const {
+    const Value* v = Find(name, Type::Trigger);
+    return v && v->b;
+}
+bool Animator::GetBool(std::string_view name) const {
+    const Value* v = Find(name, Type::Bool);
+    return v && v->b;
+}
+int Animator::GetInteger(std::string_view name) const {
+    const Value* v = Find(name, Type::Int);
+    return v ? v->i : 0;
+}
+float Animator::GetFloat(std::string_view name) const {
+    const Value* v = Find(name, Type::Float);
+    return v ? v->f : 0.0f;
+}
+bool Animator::HasParameter(std::string_view name) const {
+    return EnsureBound() && bound_->FindParameter(name) >= 0;
+}
+
+// ---- states --------------------------------------------------------------------------------------
+
+void Animator::Play(std::string_view stateName, float normalizedTime) {
+    if (!EnsureBound()) return;
+    int s = bound_->FindState(stateName);
+    if (s < 0) {
+        bound_->WarnOnce(kMissingState, stateName, [&] {
+            return "State '" + std::string(stateName) + "' does not exist in animator controller '" +
+                   bound_->name() + "' (animator on '" + name() + "')";
+        });
+        return;
+    }
+    EnterState(s);
+    time_ = std::max(0.0f, normalizedTime) * static_cast<double>(current()->length());
+    ++epoch_;
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string none;
+    return EnsureBound() ? current()->name : none;
+}
+
+bool Animator::IsInState(std::string_view stateName) const {
+    return EnsureBound() && current()->name == stateName;
+}
+
+float Animator::normalizedTime() const {
+    if (!EnsureBound()) return 0;
+    return static_cast<float>(time_ / current()->length());
+}
+
+// ---- evaluation ----------------------------------------------------------------------------------
+
+bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
+    for (const auto& c : t.conditions) {
+        const Value& v = values_[static_cast<size_t>(c.parameter)];
+        bool isInt = bound_->parameters()[static_cast<size_t>(c.parameter)].type == Type::Int;
+        bool ok = false;
+        switch (c.mode) {
+            case Mode::If:
+                ok = v.b;
+                break;
+            case Mode::IfNot:
+                ok = !v.b;
+                break;
+            case Mode::Equals:
+                ok = v.i == c.intThreshold;
+                break;
+            case Mode::NotEquals:
+                ok = v.i != c.intThreshold;
+                break;
+            case Mode::Greater:
+                ok = isInt ? v.i > c.intThreshold : v.f > c.threshold;
+                break;
+            case Mode::Less:
+                ok = isInt ? v.i < c.intThreshold : v.f < c.threshold;
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Animator::ExitReady(const AnimatorController::Transition& t, double prevTime, double curTime) const {
+    if (!t.hasExitTime) return true;
+    const auto& s = *current();
+    if (RepeatsEachPass(t, s)) return ExitPointAfter(t, s, prevTime) <= curTime;  // crossed in this step
+    return curTime >= static_cast<double>(t.exitTime) * s.length();               // reached, and stays so
+}
+
+double Animator::NextExitPoint(double after) const {
+    double best = INFINITY;
+    const auto& s = *current();
+    auto consider = [&](int index) {
+        const auto& t = bound_->transitions()[static_cast<size_t>(index)];
+        if (!t.hasExitTime ||
+            (t.from == AnimatorController::kAnyState && t.to == state_ && !t.canTransitionToSelf))
+            return;
+        best = std::min(best, ExitPointAfter(t, s, after));
+    };
+    for (int i : bound_->anyStateTransitions()) consider(i);
+    for (int i : bound_->TransitionsFrom(state_)) consider(i);
+    return best;
+}
+
+bool Animator::TryTransitions(double prevTime, double curTime) {
+    auto take = [&](const AnimatorController::Transition& t) {
+        for (const auto& c : t.conditions)
+            if (bound_->parameters()[static_cast<size_t>(c.parameter)].type == Type::Trigger)
+                values_[static_cast<size_t>(c.parameter)].b = false;  // consumed
+        EnterState(t.to);
+    };
+    for (int i : bound_->anyStateTransitions()) {
+        const auto& t = bound_->transitions()[static_cast<size_t>(i)];
+        if (t.to == state_ && !t.canTransitionToSelf) continue;
+        if (ConditionsHold(t) && ExitReady(t, prevTime, curTime)) {
+            take(t);
+            return true;
+        }
+    }
+    for (int i : bound_->TransitionsFrom(state_)) {
+        const auto& t = bound_->transitions()[static_cast<size_t>(i)];
+        if (ConditionsHold(t) && ExitReady(t, prevTime, curTime)) {
+            take(t);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Animator::Interrupted(uint32_t epoch) const {
+    return epoch_ != epoch || bound_ != runtimeAnimatorController || !isActiveAndEnabled() ||
+           destroyRequested();
+}
+
+bool Animator::FireEvents(double from, double to, bool inclusiveStart, uint32_t epoch) {
+    const auto& s = *current();
+    if (!s.clip || s.clip->events().empty() || to < from) return true;
+    const auto& events = s.clip->events();
+    auto crossed = [&](double t) { return (t > from || (inclusiveStart && t >= from)) && t <= to; };
+    auto fire = [&](const AnimationClip::Event& ev) {
+        InvokeOperation(gameObject(), ev.function, ev.argument);
+        return !Interrupted(epoch);
+    };
+    if (!s.loop) {
+        for (const auto& ev : events)
+            if (crossed(ev.time) && !fire(ev)) return false;
+        return true;
+    }
+    double len = s.clip->length();
+    auto k0 = static_cast<long long>(std::floor(from / len));
+    auto k1 = static_cast<long long>(std::floor(to / len));
+    k0 = std::max(k0, k1 - kMaxWraps);
+    for (long long k = k0; k <= k1; ++k)
+        for (const auto& ev : events)
+            if (crossed(static_cast<double>(k) * len + ev.time) && !fire(ev)) return false;
+    return true;
+}
+
+void Animator::ApplyTracks() const {
+    const auto& s = *current();
+    if (!s.clip) return;
+    double len = s.clip->length();
+    auto t = static_cast<float>(s.loop ? std::fmod(time_, len) : std::min(time_, len));
+    const auto& tracks = s.clip->tracks();
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        Component* c = bindings_[i].get();
+        if (!c) continue;
+        if (tracks[i].isSprite())
+            tracks[i].binding->setSprite(*c, tracks[i].SpriteAt(t));
+        else
+            tracks[i].binding->setFloat(*c, tracks[i].Evaluate(t));
+    }
+}
+
+void Animator::Evaluate(float dt) {
+    if (!EnsureBound()) return;
+    const uint32_t epoch = epoch_;
+    // Parameters set since the last pass may open a transition right away.
+    TryTransitions(time_, time_);
+    double remaining = static_cast<double>(dt) * std::max(0.0f, speed);
+    // Advance to the next exit time within this frame, if any, and check the transitions there; a
+    // new state gets the rest of the frame, so switches do not depend on the frame rate.
+    for (int step = 0; step < kMaxSteps && remaining > 0; ++step) {
+        double rate = current()->speed;
+        if (rate <= 0) break;
+        double t0 = time_;
+        double t1 = t0 + remaining * rate;
+        double exitPoint = NextExitPoint(t0);
+        bool reachesExit = exitPoint <= t1;
+        double end = reachesExit ? exitPoint : t1;
+        bool inclusive = firstStep_;
+        firstStep_ = false;
+        time_ = end;
+        if (!FireEvents(t0, end, inclusive, epoch)) return;  // an event switched or stopped us
+        remaining -= (end - t0) / rate;
+        if (!reachesExit) break;
+        TryTransitions(t0, end);
+    }
+    ApplyTracks();
+}
+
+}  // namespace engine

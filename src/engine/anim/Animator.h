@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+/// Runs an `AnimatorController` on its object: holds the parameter values, the current state and
+/// its time, and each frame (in the engine's animation pass, after Update and the routines) takes
+/// transitions, advances the state, writes the clip's curves and sprites and fires its events.
+///
+/// Deactivating the object (or disabling the animator) puts it back at the entry state with every
+/// parameter at its default; values set while it is inactive are kept for when it wakes. A
+/// parameter or state the controller lacks is logged once per controller and name, then ignored.
+/// Main thread only. Evaluation does not allocate.
+class Animator final : public Component {
+public:
+    /// The controller to run (a named resource; not owned). Changing it restarts the animator on
+    /// the new controller, at its entry state with default parameters.
+    const AnimatorController* runtimeAnimatorController = nullptr;
+    /// Multiplies the speed of every state (0 freezes the animator; negative counts as 0).
+    float speed = 1;
+
+    /// Switches to `stateName` at once, at `normalizedTime` (0 = its start). Curves and events of
+    /// the new state take effect in the next animation pass. An unknown state is logged and ignored.
+    void Play(std::string_view stateName, float normalizedTime = 0);
+
+    /// Sets a trigger; it stays set until a transition that tests it is taken, or `ResetTrigger`.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetBool(std::string_view name, bool value);
+    void SetInteger(std::string_view name, int value);
+    void SetFloat(std::string_view name, float value);
+    /// True while the trigger is set.
+    bool GetTrigger(std::string_view name) const;
+    bool GetBool(std::string_view name) const;
+    int GetInteger(std::string_view name) const;
+    float GetFloat(std::string_view name) const;
+    /// True when the controller declares a parameter of that name (never logs).
+    bool HasParameter(std::string_view name) const;
+
+    /// Name of the current state ("" without a controller).
+    const std::string& currentStateName() const;
+    bool IsInState(std::string_view stateName) const;
+    /// Time in the current state in passes of it: 0 at its start, 1 after one pass, 2.5 halfway
+    /// through the third pass of a looping state (a non-looping state keeps counting past 1).
+    float normalizedTime() const;
+
+private:
+    friend class AnimatorSystem;
+
+    struct Value {
+        float f = 0;
+        int i = 0;
+        bool b = false;
+    };
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// One animation pass of `dt` seconds (called by AnimatorSystem).
+    void Evaluate(float dt);
+    /// Binds to `runtimeAnimatorController` when it changed; false without a controller.
+    bool EnsureBound() const;
+    void Restart() const;
+    void EnterState(int state) const;
+    void ResolveBindings() const;
+    Value* Find(std::string_view name, AnimatorController::ParameterType type) const;
+    bool ConditionsHold(const AnimatorController::Transition& t) const;
+    bool ExitReady(const AnimatorController::Transition& t, double prevTime, double curTime) const;
+    double NextExitPoint(double after) const;
+    bool TryTransitions(double prevTime, double curTime);
+    bool FireEvents(double from, double to, bool inclusiveStart, uint32_t epoch);
+    bool Interrupted(uint32_t epoch) const;
+    void ApplyTracks() const;
+    const AnimatorController::State* current() const;
+
+    // Runtime state; mutable so that reads can bind a newly assigned controller first.
+    mutable const AnimatorController* bound_ = nullptr;
+    mutable std::vector<Value> values_;
+    mutable std::vector<Ref<Component>> bindings_;  ///< per track of the current state's clip
+    mutable int state_ = -1;
+    mutable double time_ = 0;        ///< seconds of clip time in the current state (counts past the length)
+    mutable bool firstStep_ = true;  ///< the next advance also fires events at the state's very start
+    mutable uint32_t epoch_ = 0;     ///< bumped by Play, restarts and rebinding (ends a pass early)
+    mutable bool restartPending_ = false;  ///< disabled since the last use: start over when next used
+    bool registered_ = false;
+};
+
+}  // namespace engine

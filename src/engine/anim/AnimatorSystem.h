@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class Animator;
+
+/// Runs every active animator once per frame, after Update, the delayed calls and the routines
+/// and before LateUpdate, in the order the animators became active. Animators add and remove
+/// themselves as they are enabled and disabled (also from inside an animation event).
+class AnimatorSystem final : public EngineSystem {
+public:
+    AnimatorSystem();
+    /// Engine use: an animator became active and enabled.
+    void Add(Animator& animator);
+    /// Engine use: an animator stopped being active and enabled.
+    void Remove(Animator& animator);
+    /// Number of animators that run each frame.
+    int count() const;
+
+    void PreLateUpdate(float dt) override;
+
+private:
+    std::vector<Animator*> animators_;
+    bool running_ = false;
+    bool holes_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,477 @@
+#include "engine/anim/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "AnimTestSupport.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/anim/ParticleSimulation.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SpriteRenderer.h"
+
+using namespace engine;
+using animtest::AnimProbe;
+using animtest::Hit;
+
+namespace {
+
+constexpr float kDt = 0.1f;
+
+// A small movement machine: the shapes of transition the game's animators use.
+const char* kMotion = R"({
+  "parameters": [
+    {"name": "jump", "type": "trigger"},
+    {"name": "dead", "type": "trigger"},
+    {"name": "grounded", "type": "bool", "default": true},
+    {"name": "lives", "type": "int", "default": 3},
+    {"name": "speed", "type": "float"}
+  ],
+  "states": [
+    {"name": "Idle"}, {"name": "Run"},
+    {"name": "Jump", "clip": {"length": 0.5}},
+    {"name": "Fall"},
+    {"name": "Land", "clip": {"length": 0.25}},
+    {"name": "Death"}, {"name": "Gone"}
+  ],
+  "entry": "Idle",
+  "transitions": [
+    {"from": "Any State", "to": "Death", "conditions": [{"parameter": "dead"}]},
+    {"from": "Idle", "to": "Run", "conditions": [{"parameter": "speed", "mode": "greater", "value": 0.1}]},
+    {"from": "Run", "to": "Idle", "conditions": [{"parameter": "speed", "mode": "less", "value": 0.1}]},
+    {"from": "Idle", "to": "Jump", "conditions": [{"parameter": "jump"}]},
+    {"from": "Run", "to": "Jump", "conditions": [{"parameter": "jump", "mode": "trigger"}]},
+    {"from": "Jump", "to": "Fall", "hasExitTime": true, "exitTime": 1},
+    {"from": "Fall", "to": "Land", "conditions": [{"parameter": "grounded", "mode": "true"}]},
+    {"from": "Land", "to": "Idle", "hasExitTime": true, "exitTime": 1},
+    {"from": "Death", "to": "Gone", "conditions": [{"parameter": "lives", "mode": "equals", "value": 0}]},
+    {"from": "Gone", "to": "Idle", "conditions": [{"parameter": "lives", "mode": "greater", "value": 0}]}
+  ]
+})";
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { animtest::RegisterForTests(); }
+
+    Animator* MakeAnimator(const AnimatorController* c, const char* name = "rabbit") {
+        GameObject* go = engine.activeScene().CreateGameObject(name);
+        auto* a = go->AddComponent<Animator>();
+        a->runtimeAnimatorController = c;
+        return a;
+    }
+    void Frames(int n, float dt = kDt) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
+    }
+
+    /// A controller that lives as long as the test's engine.
+    const AnimatorController* Ctl(const std::string& json, const std::string& name = "test") {
+        controllers.push_back(animtest::Controller(json, name));
+        return controllers.back().get();
+    }
+
+    std::vector<Hit> hits;  // written by probes; outlives the engine
+    std::vector<std::unique_ptr<AnimatorController>> controllers;
+    Engine engine;
+};
+
+TEST_F(AnimatorTest, TransitionTable) {
+    auto c = Ctl(kMotion);
+    Animator* a = MakeAnimator(c);
+    struct Step {
+        const char* what;
+        std::function<void(Animator&)> act;
+        int frames;
+        const char* state;
+        std::function<void(Animator&)> check = nullptr;
+    };
+    const std::vector<Step> steps = {
+        {"starts at entry", [](Animator&) {}, 1, "Idle"},
+        {"float above threshold", [](Animator& x) { x.SetFloat("speed", 1); }, 1, "Run"},
+        {"trigger takes the transition and is consumed",
+         [](Animator& x) {
+             x.SetBool("grounded", false);
+             x.SetTrigger("jump");
+         },
+         1, "Jump", [](Animator& x) { EXPECT_FALSE(x.GetTrigger("jump")); }},
+        {"exit time not reached", [](Animator&) {}, 3, "Jump"},
+        {"exit time reached after the clip's 0.5 s", [](Animator&) {}, 1, "Fall"},
+        {"a trigger no transition tests stays set", [](Animator& x) { x.SetTrigger("jump"); }, 3, "Fall",
+         [](Animator& x) { EXPECT_TRUE(x.GetTrigger("jump")); }},
+        {"bool true",
+         [](Animator& x) {
+             x.SetFloat("speed", 0);
+             x.SetBool("grounded", true);
+         },
+         1, "Land"},
+        {"exit time of Land", [](Animator&) {}, 2, "Idle"},
+        {"the pending trigger is used as soon as a transition tests it", [](Animator&) {}, 1, "Jump",
+         [](Animator& x) { EXPECT_FALSE(x.GetTrigger("jump")); }},
+        {"any state wins over the state's own transitions", [](Animator& x) { x.SetTrigger("dead"); }, 1,
+         "Death"},
+        {"no transition from any state back into the current state",
+         [](Animator& x) { x.SetTrigger("dead"); }, 2, "Death",
+         [](Animator& x) { EXPECT_TRUE(x.GetTrigger("dead")); }},
+        {"reset trigger", [](Animator& x) { x.ResetTrigger("dead"); }, 1, "Death",
+         [](Animator& x) { EXPECT_FALSE(x.GetTrigger("dead")); }},
+        {"int equals", [](Animator& x) { x.SetInteger("lives", 0); }, 1, "Gone"},
+        {"int not yet greater", [](Animator&) {}, 2, "Gone"},
+        {"int greater", [](Animator& x) { x.SetInteger("lives", 2); }, 1, "Idle"},
+    };
+    for (const Step& s : steps) {
+        s.act(*a);
+        Frames(s.frames);
+        EXPECT_EQ(a->currentStateName(), s.state) << s.what;
+        if (s.check) s.check(*a);
+    }
+    EXPECT_EQ(a->GetInteger("lives"), 2);
+    EXPECT_FALSE(a->GetBool("nothing"));  // unknown: false, logged
+}
+
+TEST_F(AnimatorTest, ExitTimeSwitchKeepsTheRestOfTheFrame) {
+    auto c = Ctl(R"({
+      "states": [{"name": "A", "clip": {"length": 0.25}}, {"name": "B", "clip": {"length": 1, "loop": true}}],
+      "transitions": [{"from": "A", "to": "B", "hasExitTime": true, "exitTime": 1}]
+    })");
+    Animator* a = MakeAnimator(c);
+    Frames(2);
+    EXPECT_EQ(a->currentStateName(), "A");
+    EXPECT_NEAR(a->normalizedTime(), 0.8f, 1e-4);
+    Frames(1);  // 0.3 s: A ended at 0.25, B has run 0.05 s
+    EXPECT_EQ(a->currentStateName(), "B");
+    EXPECT_NEAR(a->normalizedTime(), 0.05f, 1e-4);
+    // One long frame: the same place as the short ones.
+    auto* b = MakeAnimator(c, "other");
+    Frames(1, 0.3f);
+    EXPECT_EQ(b->currentStateName(), "B");
+    EXPECT_NEAR(b->normalizedTime(), 0.05f, 1e-4);
+}
+
+TEST_F(AnimatorTest, ExitTimeBelowOneOnALoopComesRoundEachPass) {
+    auto c = Ctl(R"({
+      "parameters": [{"name": "go", "type": "bool"}],
+      "states": [{"name": "Loop", "clip": {"length": 1, "loop": true}}, {"name": "Out"},
+                 {"name": "Once", "clip": {"length": 0.5}}],
+      "transitions": [
+        {"from": "Loop", "to": "Out", "hasExitTime": true, "exitTime": 0.5,
+         "conditions": [{"parameter": "go", "mode": "true"}]},
+        {"from": "Once", "to": "Out", "hasExitTime": true, "exitTime": 1,
+         "conditions": [{"parameter": "go", "mode": "true"}]}
+      ]
+    })");
+    Animator* loop = MakeAnimator(c, "loop");
+    Animator* once = MakeAnimator(c, "once");
+    once->Play("Once");
+    Frames(7);  // 0.7 s: past the loop's 0.5 and the single clip's end
+    loop->SetBool("go", true);
+    once->SetBool("go", true);
+    Frames(1);
+    EXPECT_EQ(once->currentStateName(), "Out");   // an ended clip waits for its conditions
+    Frames(6);                                    // 1.4 s
+    EXPECT_EQ(loop->currentStateName(), "Loop");  // this pass's 0.5 has gone by
+    Frames(1);                                    // 1.5 s
+    EXPECT_EQ(loop->currentStateName(), "Out");
+}
+
+TEST_F(AnimatorTest, AnyStateCanRestartItsOwnStateWhenAllowed) {
+    auto make = [this](bool self) {
+        return Ctl(std::string(R"({
+          "parameters": [{"name": "hit", "type": "trigger"}],
+          "states": [{"name": "Idle"}, {"name": "Hit", "clip": {"length": 1}}],
+          "transitions": [{"from": "Any State", "to": "Hit", "conditions": [{"parameter": "hit"}],
+                           "canTransitionToSelf": )") +
+                   (self ? "true" : "false") + "}]}");
+    };
+    auto allowed = make(true), blocked = make(false);
+    Animator* a = MakeAnimator(allowed, "a");
+    Animator* b = MakeAnimator(blocked, "b");
+    for (Animator* x : {a, b}) x->SetTrigger("hit");
+    Frames(5);
+    for (Animator* x : {a, b}) x->SetTrigger("hit");
+    Frames(1);
+    EXPECT_NEAR(a->normalizedTime(), 0.1f, 1e-4);  // restarted
+    EXPECT_FALSE(a->GetTrigger("hit"));
+    EXPECT_NEAR(b->normalizedTime(), 0.6f, 1e-4);  // went on
+    EXPECT_TRUE(b->GetTrigger("hit"));
+}
+
+TEST_F(AnimatorTest, PlayByName) {
+    LogCapture log;
+    auto c = Ctl(kMotion);
+    Animator* a = MakeAnimator(c);
+    Frames(3);
+    a->SetBool("grounded", false);
+    a->Play("Jump", 0.5f);
+    EXPECT_EQ(a->currentStateName(), "Jump");
+    EXPECT_FLOAT_EQ(a->normalizedTime(), 0.5f);
+    Frames(5);  // the rest of the clip, then its exit
+    EXPECT_EQ(a->currentStateName(), "Fall");
+    a->Play("Nope");
+    a->Play("Nope");
+    EXPECT_EQ(a->currentStateName(), "Fall");
+    EXPECT_EQ(log.Count("State 'Nope' does not exist in animator controller 'test' (animator on 'rabbit')"),
+              1);
+}
+
+TEST_F(AnimatorTest, ReactivationRestartsAtEntryWithDefaults) {
+    auto c = Ctl(kMotion);
+    Animator* a = MakeAnimator(c);
+    a->SetFloat("speed", 1);
+    a->SetBool("grounded", false);
+    a->SetInteger("lives", 1);
+    Frames(2);
+    ASSERT_EQ(a->currentStateName(), "Run");
+    a->gameObject().SetActive(false);
+    Frames(1);
+    a->gameObject().SetActive(true);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    EXPECT_EQ(a->GetFloat("speed"), 0);
+    EXPECT_TRUE(a->GetBool("grounded"));
+    EXPECT_EQ(a->GetInteger("lives"), 3);
+    Frames(2);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+
+    // Values set while asleep (a pooled object set up before it is shown) are kept.
+    a->gameObject().SetActive(false);
+    a->SetTrigger("jump");
+    a->gameObject().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Jump");
+}
+
+TEST_F(AnimatorTest, UnknownParameterLoggedOncePerControllerAndName) {
+    LogCapture log;
+    auto c = Ctl(kMotion, "motion");
+    auto other = Ctl(kMotion, "other");
+    Animator* a = MakeAnimator(c, "a");
+    Animator* b = MakeAnimator(c, "b");
+    Animator* d = MakeAnimator(other, "d");
+    for (int i = 0; i < 3; ++i) {
+        a->SetBool("Dead", true);
+        b->SetTrigger("Dead");
+        a->GetFloat("Dead");
+        d->SetBool("Dead", true);
+    }
+    a->SetFloat("grounded", 1);  // wrong type
+    a->SetFloat("grounded", 1);
+    EXPECT_TRUE(a->GetBool("grounded"));  // untouched
+    EXPECT_FALSE(a->HasParameter("Dead"));
+    EXPECT_TRUE(a->HasParameter("grounded"));
+    EXPECT_EQ(log.Count("Parameter 'Dead' does not exist in animator controller 'motion' (animator on 'a')"),
+              1);
+    EXPECT_EQ(log.Count("Parameter 'Dead' does not exist in animator controller 'other' (animator on 'd')"),
+              1);
+    EXPECT_EQ(
+        log.Count(
+            "Parameter 'grounded' of animator controller 'motion' is a bool, not a float (animator on 'a')"),
+        1);
+    EXPECT_EQ(log.lines().size(), 3u);
+    for (auto& l : log.lines()) EXPECT_EQ(l.level, Log::Level::Warning);
+}
+
+TEST_F(AnimatorTest, AnimatorWithoutControllerDoesNothing) {
+    LogCapture log;
+    Animator* a = MakeAnimator(nullptr);
+    a->SetTrigger("x");
+    a->Play("y");
+    Frames(2);
+    EXPECT_EQ(a->currentStateName(), "");
+    EXPECT_FALSE(a->GetTrigger("x"));
+    EXPECT_TRUE(log.lines().empty());
+    // Assigning one later starts it at the entry state.
+    auto c = Ctl(kMotion);
+    a->runtimeAnimatorController = c;
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    a->SetFloat("speed", 1);
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Run");
+}
+
+TEST_F(AnimatorTest, SpeedScalesTime) {
+    auto c = Ctl(R"({"states": [{"name": "S", "clip": {"length": 1, "loop": true}, "speed": 2}]})");
+    Animator* a = MakeAnimator(c);
+    a->speed = 0.5f;
+    Frames(3);
+    EXPECT_NEAR(a->normalizedTime(), 0.3f, 1e-4);
+    a->speed = 0;
+    Frames(3);
+    EXPECT_NEAR(a->normalizedTime(), 0.3f, 1e-4);
+}
+
+// ---- events --------------------------------------------------------------------------------------
+
+TEST_F(AnimatorTest, EventsCallOperationsAtTheirTimesAndOnEveryPass) {
+    auto c = Ctl(R"({
+      "states": [{"name": "Spin", "clip": {"length": 1, "loop": true, "events": [
+        {"time": 0.5, "function": "AnimProbe.Count", "int": 5},
+        {"time": 0, "function": "Say", "string": "start"}
+      ]}}]
+    })");
+    Animator* a = MakeAnimator(c);
+    a->gameObject().AddComponent<AnimProbe>()->hits = &hits;
+    Frames(20);  // 2 s
+    std::vector<std::pair<std::string, double>> want = {
+        {"Say start", 0.1}, {"Count 5", 0.5}, {"Say start", 1.0}, {"Count 5", 1.5}, {"Say start", 2.0}};
+    ASSERT_EQ(hits.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(hits[i].what, want[i].first) << i;
+        EXPECT_NEAR(hits[i].time, want[i].second, 1e-4) << i;
+    }
+    // A frame spanning several events fires them in time order.
+    hits.clear();
+    a->Play("Spin");
+    Frames(1, 1.0f);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].what, "Say start");
+    EXPECT_EQ(hits[1].what, "Count 5");
+    EXPECT_EQ(hits[2].what, "Say start");
+}
+
+TEST_F(AnimatorTest, EventThatDeactivatesItsObjectEndsThePass) {
+    auto c = Ctl(R"({
+      "states": [{"name": "Show", "clip": {"length": 1, "events": [
+        {"time": 0.5, "function": "Hide"}, {"time": 0.6, "function": "Ping"}]}}, {"name": "Other"}],
+      "entry": "Show"
+    })");
+    Animator* a = MakeAnimator(c);
+    a->gameObject().AddComponent<AnimProbe>()->hits = &hits;
+    Frames(1, 1.0f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].what, "Hide");
+    EXPECT_FALSE(a->gameObject().activeSelf());
+    EXPECT_EQ(engine.GetSystem<AnimatorSystem>().count(), 0);
+    Frames(1);
+    EXPECT_EQ(hits.size(), 1u);
+}
+
+TEST_F(AnimatorTest, EventMayWakeObjectsThatBringNewEngineSystems) {
+    // The event wakes the first particle system of the run while the engine walks its systems;
+    // the new system joins without disturbing the walk.
+    auto c = Ctl(R"({
+      "states": [{"name": "S", "clip": {"length": 1, "events": [{"time": 0.2, "function": "Wake"}]}}]
+    })");
+    Animator* a = MakeAnimator(c);
+    engine.GetSystem<AudioSystem>();  // a system after the animators
+    GameObject* dust = engine.activeScene().CreateGameObject("dust");
+    dust->SetActive(false);
+    auto* ps = dust->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 100;
+    auto* probe = a->gameObject().AddComponent<AnimProbe>();
+    probe->hits = &hits;
+    probe->toActivate = dust;
+    ASSERT_EQ(engine.FindSystem<ParticleSimulation>(), nullptr);
+    Frames(3);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(dust->activeSelf());
+    EXPECT_TRUE(ps->isEmitting());
+    EXPECT_GT(ps->particleCount(), 0);
+}
+
+// ---- curves and sprites --------------------------------------------------------------------------
+
+class AnimatorCurveTest : public AnimatorTest {
+protected:
+    void SetUp() override {
+        AnimatorTest::SetUp();
+        for (const char* n : {"frame_a", "frame_b"}) {
+            auto s = std::make_unique<Sprite>();
+            s->name = n;
+            sprites.push_back(Resources::Add<Sprite>(n, std::move(s)));
+        }
+    }
+    std::vector<const Sprite*> sprites;
+};
+
+TEST_F(AnimatorCurveTest, CurvesWriteTransformAndSpriteColourOfTheTargets) {
+    auto c = Ctl(R"({
+      "clips": {
+        "slide": {"length": 1, "loop": true, "curves": [
+          {"property": "Transform.localPosition.x", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 10}]},
+          {"path": "Body/Face", "property": "SpriteRenderer.color.a",
+           "keys": [{"time": 0, "value": 1}, {"time": 0.5, "value": 0}, {"time": 1, "value": 1}]},
+          {"path": "Body", "property": "Transform.localScale.y", "keys": [{"time": 0.5, "value": 2}]},
+          {"path": "Body", "property": "Transform.localRotation.z",
+           "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 90}]}
+        ], "sprites": [
+          {"path": "Body/Face", "keys": [{"time": 0, "sprite": "frame_a"}, {"time": 0.5, "sprite": "frame_b"}]}
+        ]},
+        "hold": {"length": 1, "curves": [
+          {"property": "Transform.localPosition.y", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 4}]}]}
+      },
+      "states": [{"name": "Slide", "clip": "slide"}, {"name": "Hold", "clip": "hold"}]
+    })");
+    Animator* a = MakeAnimator(c);
+    Transform& root = a->transform();
+    GameObject* body = engine.activeScene().CreateGameObject("Body", &root);
+    GameObject* face = engine.activeScene().CreateGameObject("Face", &body->transform());
+    auto* sr = face->AddComponent<SpriteRenderer>();
+    sr->color = {0.2f, 0.4f, 0.6f, 1};
+
+    Frames(4);  // 0.4 s
+    EXPECT_NEAR(root.localPosition().x, 4, 1e-4);
+    EXPECT_NEAR(sr->color.a, 0.2f, 1e-4);
+    EXPECT_EQ(sr->color.r, 0.2f);  // other channels untouched
+    EXPECT_EQ(sr->sprite, sprites[0]);
+    EXPECT_EQ(body->transform().localScale().y, 2);  // a single key holds everywhere
+    EXPECT_NEAR(body->transform().localRotation(), 36, 1e-3);
+    Frames(2);  // 0.6 s
+    EXPECT_NEAR(sr->color.a, 0.2f, 1e-4);
+    EXPECT_EQ(sr->sprite, sprites[1]);
+    Frames(6);  // 1.2 s: wrapped
+    EXPECT_NEAR(root.localPosition().x, 2, 1e-3);
+    EXPECT_EQ(sr->sprite, sprites[0]);
+
+    a->Play("Hold");
+    Frames(25);  // past its end: the last value holds
+    EXPECT_NEAR(root.localPosition().y, 4, 1e-5);
+    EXPECT_NEAR(root.localPosition().x, 2, 1e-3);  // no longer animated
+}
+
+TEST_F(AnimatorCurveTest, MissingTargetIsLoggedOnceAndSkipped) {
+    LogCapture log;
+    auto c = Ctl(R"({
+      "states": [{"name": "S", "clip": {"length": 1, "loop": true, "curves": [
+        {"path": "Ghost", "property": "SpriteRenderer.color.a", "keys": [{"time": 0, "value": 0}]},
+        {"property": "SpriteRenderer.color.g", "keys": [{"time": 0, "value": 0.5}]},
+        {"property": "Transform.localPosition.x", "keys": [{"time": 0, "value": 3}]}
+      ]}}]
+    })");
+    Animator* a = MakeAnimator(c);
+    Frames(3);
+    a->Play("S");
+    Frames(3);
+    EXPECT_EQ(a->transform().localPosition().x, 3);
+    EXPECT_EQ(
+        log.Count("Animator on 'rabbit': clip 'S' animates SpriteRenderer.color.a of 'Ghost', which has no "
+                  "such component"),
+        1);
+    EXPECT_EQ(
+        log.Count(
+            "Animator on 'rabbit': clip 'S' animates SpriteRenderer.color.g of the object itself, which "
+            "has no such component"),
+        1);
+    // The renderer arrives later: the next entry into the state finds it.
+    auto* sr = a->gameObject().AddComponent<SpriteRenderer>();
+    a->Play("S");
+    Frames(1);
+    EXPECT_EQ(sr->color.g, 0.5f);
+}
+
+TEST_F(AnimatorCurveTest, BindingHookTakesNewProperties) {
+    // Another module (the interface) plugs its own property in by name.
+    struct Gauge final : Component {
+        float level = 0;
+    };
+    AnimationBindings::RegisterFloat<Gauge>("Gauge.level", [](Gauge& g, float v) { g.level = v; });
+    auto c = Ctl(R"({
+      "states": [{"name": "S", "clip": {"length": 1, "curves": [
+        {"path": "G", "property": "Gauge.level", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]}}]
+    })");
+    Animator* a = MakeAnimator(c);
+    auto* g = engine.activeScene().CreateGameObject("G", &a->transform())->AddComponent<Gauge>();
+    Frames(3);
+    EXPECT_NEAR(g->level, 0.3f, 1e-4);
+}
+
+}  // namespace
