@@ -7,6 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/synth/SynthClipLoader.h"
 #include "engine/core/ContentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineRegistration.h"
@@ -48,6 +51,9 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 // Every component type content may name, engine first.
 void RegisterTypes(engine::TypeRegistry& registry) {
     engine::RegisterEngineComponents(registry);
+    engine::RegisterAnimationModule(registry);
+    engine::RegisterAudioModule(registry, /*installClipLoader=*/false);
+    engine::InstallSynthClipLoader();
     engine::RegisterContentTypes(registry);
 }
 
@@ -81,7 +87,13 @@ int RunHeadless(const Options& o, const std::string& scene, const std::string& d
     h.scenePath = scene;
     h.frames = o.frames > 0 ? o.frames : 60;
     h.dataDir = dataDir;
-    h.registerGame = [](engine::TypeRegistry& r) { engine::RegisterContentTypes(r); };
+    // The runner registers the engine's own types; the modules and content fields follow.
+    h.registerGame = [](engine::TypeRegistry& r) {
+        engine::RegisterAnimationModule(r);
+        engine::RegisterAudioModule(r, /*installClipLoader=*/false);
+        engine::InstallSynthClipLoader();
+        engine::RegisterContentTypes(r);
+    };
     engine::HeadlessResult result = engine::RunHeadless(h);
     if (!result.error.empty()) std::fprintf(stderr, "quickhop: %s\n", result.error.c_str());
     return result.exitCode;
@@ -148,6 +160,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quickhop: %s; run with --headless, or under xvfb-run\n", error.c_str());
         return 1;
     }
+    window.Attach(engine);
     std::unique_ptr<engine::Scene> start =
         engine::SceneLoader::LoadScene(scene, engine::SceneManager::BuildIndexOf(scene), error);
     if (!start) {

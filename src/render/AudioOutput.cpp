@@ -7,7 +7,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/synth/Synth.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
 
 namespace render {
@@ -93,7 +96,7 @@ void AudioOutput::Preload(const std::string& name) {
     ClipFor(name);
 }
 
-int AudioOutput::ChannelFor(uint64_t source) {
+int AudioOutput::ChannelFor(uint32_t source) {
     if (auto it = channels_.find(source); it != channels_.end()) return it->second;
     int ch;
     if (!freeChannels_.empty()) {
@@ -108,8 +111,16 @@ int AudioOutput::ChannelFor(uint64_t source) {
     return ch;
 }
 
-void AudioOutput::Play(uint64_t source, const std::string& clipName, float volume, bool loop) {
-    Clip* clip = ClipFor(clipName);
+void AudioOutput::PreloadScene(const engine::Scene& scene) {
+    if (!open_) return;
+    for (const auto& obj : scene.objects())
+        for (const auto& c : obj->components())
+            if (auto* src = dynamic_cast<const engine::AudioSource*>(c.get()); src && src->clip)
+                ClipFor(src->clip->name);
+}
+
+void AudioOutput::Play(uint32_t source, const engine::AudioClip& clipRef, float volume, bool loop) {
+    Clip* clip = ClipFor(clipRef.name);
     if (!clip) return;
     int ch = ChannelFor(source);
     if (ch < 0) return;
@@ -118,25 +129,25 @@ void AudioOutput::Play(uint64_t source, const std::string& clipName, float volum
     Mix_PlayChannel(ch, clip->chunk, loop ? -1 : 0);
 }
 
-void AudioOutput::Stop(uint64_t source) {
+void AudioOutput::Stop(uint32_t source) {
     if (!open_) return;
     if (auto it = channels_.find(source); it != channels_.end()) Mix_HaltChannel(it->second);
 }
 
-void AudioOutput::SetVolume(uint64_t source, float volume) {
+void AudioOutput::SetVolume(uint32_t source, float volume) {
     if (!open_) return;
     if (auto it = channels_.find(source); it != channels_.end())
         Mix_Volume(it->second,
                    static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
-bool AudioOutput::IsPlaying(uint64_t source) const {
+bool AudioOutput::IsPlaying(uint32_t source) const {
     if (!open_) return false;
     auto it = channels_.find(source);
     return it != channels_.end() && Mix_Playing(it->second) != 0;
 }
 
-void AudioOutput::Release(uint64_t source) {
+void AudioOutput::Release(uint32_t source) {
     if (!open_) return;
     auto it = channels_.find(source);
     if (it == channels_.end()) return;

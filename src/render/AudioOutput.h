@@ -6,17 +6,24 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/audio/AudioBackend.h"
+
 struct Mix_Chunk;
+
+namespace engine {
+class Scene;
+}
 
 namespace render {
 
-/// Sound output on SDL2_mixer: one mixer channel per audio source (allocated as sources appear,
-/// reused when they go), clips synthesized from their recipes the first time they are needed.
-/// Without a sound device, or when muted, everything is a silent no-op (one log line at open).
-class AudioOutput {
+/// Sound output on SDL2_mixer, the engine's audio backend in the window: one mixer channel per
+/// audio source (allocated as sources appear, given back when they go), clips synthesized from
+/// their recipes when a scene loads (or at the latest when first played). Without a sound device,
+/// or when muted, everything is a silent no-op (one log line at open).
+class AudioOutput final : public engine::AudioBackend {
 public:
     AudioOutput() = default;
-    ~AudioOutput();
+    ~AudioOutput() override;
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
@@ -28,14 +35,17 @@ public:
     /// Makes the samples of clip `name` (content/audio/<name>.json) now, so that the first play
     /// does not stall. Unknown or broken recipes are logged once.
     void Preload(const std::string& name);
-    /// Starts `clip` from its beginning on the channel of `source` (any stable id of the source),
-    /// replacing what that channel played. `volume` 0..1; `loop` repeats until stopped.
-    void Play(uint64_t source, const std::string& clip, float volume, bool loop);
-    void Stop(uint64_t source);
-    void SetVolume(uint64_t source, float volume);
-    bool IsPlaying(uint64_t source) const;
-    /// The source is gone: stop it and give its channel back.
-    void Release(uint64_t source);
+    /// Makes the samples of every clip the audio sources of `scene` hold (active or not).
+    void PreloadScene(const engine::Scene& scene);
+
+    // engine::AudioBackend
+    void Play(uint32_t source, const engine::AudioClip& clip, float volume, bool loop) override;
+    void Stop(uint32_t source) override;
+    void SetVolume(uint32_t source, float volume) override;
+    void Release(uint32_t source) override;
+
+    /// True while the channel of `source` sounds.
+    bool IsPlaying(uint32_t source) const;
     /// Pauses or resumes every channel (application focus).
     void SetPaused(bool paused);
     /// Number of clips made so far (tests, the benchmark).
@@ -48,7 +58,7 @@ private:
         bool loop = false;
     };
     Clip* ClipFor(const std::string& name);
-    int ChannelFor(uint64_t source);
+    int ChannelFor(uint32_t source);
 
     bool open_ = false;
     int frequency_ = 44100;
@@ -57,7 +67,7 @@ private:
     int allocated_ = 0;
     std::unordered_map<std::string, std::unique_ptr<Clip>> clips_;
     std::unordered_set<std::string> failed_;
-    std::unordered_map<uint64_t, int> channels_;
+    std::unordered_map<uint32_t, int> channels_;
     std::vector<int> freeChannels_;
 };
 

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -217,7 +218,9 @@ void GameWindow::ServeCaptures() {
     }
 }
 
-int GameWindow::Run(engine::Engine& engine) {
+void GameWindow::Attach(engine::Engine& engine) {
+    if (attached_ == &engine) return;
+    attached_ = &engine;
     engine.SetInputSource(&input_);
     engine::ScreenCapture::SetFrontEndAttached(true);
     engine::Application::SetURLOpener([](const std::string& url) {
@@ -225,6 +228,29 @@ int GameWindow::Run(engine::Engine& engine) {
         return SDL_OpenURL(url.c_str()) == 0;
     });
     UpdateSizes();
+    // Sound: the mixer plays what the audio model says; clips are made as each scene arrives.
+    if (audio_.active()) engine.GetSystem<engine::AudioSystem>().SetBackend(&audio_);
+    audio_.PreloadScene(engine.activeScene());
+    previousActivated_ = engine.onSceneActivated;
+    engine.onSceneActivated = [this](engine::Scene& scene) {
+        audio_.PreloadScene(scene);
+        if (previousActivated_) previousActivated_(scene);
+    };
+}
+
+void GameWindow::Detach(engine::Engine& engine) {
+    if (attached_ != &engine) return;
+    attached_ = nullptr;
+    engine.SetInputSource(nullptr);
+    engine.onSceneActivated = previousActivated_;
+    if (auto* sound = engine.FindSystem<engine::AudioSystem>()) sound->SetBackend(nullptr);
+    audio_.Close();
+    engine::Application::SetURLOpener(nullptr);
+    engine::ScreenCapture::SetFrontEndAttached(false);
+}
+
+int GameWindow::Run(engine::Engine& engine) {
+    Attach(engine);
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t runStart = SDL_GetPerformanceCounter();
     uint64_t last = runStart;
@@ -269,11 +295,9 @@ int GameWindow::Run(engine::Engine& engine) {
     if (onQuit) onQuit();
     // Whatever the last frame wrote must reach the disk before the window goes.
     if (auto* store = engine.FindSystem<engine::KeyValueStore>()) store->Flush();
-    engine::Application::SetURLOpener(nullptr);
-    engine::ScreenCapture::SetFrontEndAttached(false);
     if (!options_.settingsPath.empty() && options_.frames <= 0 && !settings_.Save(options_.settingsPath))
         engine::Log::Warning("cannot save the window size to " + options_.settingsPath);
-    engine.SetInputSource(nullptr);
+    Detach(engine);
     return exitCode;
 }
 

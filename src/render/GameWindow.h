@@ -12,7 +12,8 @@
 
 namespace engine {
 class Engine;
-}
+class Scene;
+}  // namespace engine
 
 namespace render {
 
@@ -50,8 +51,13 @@ public:
     /// Starts SDL video and opens the window. False with a one-line `error` when there is no
     /// display (or the window cannot be made).
     bool Open(const Options& options, std::string& error);
-    /// Runs frames until the window closes, the frame count is reached or `RequestQuit`.
-    /// Returns the process exit code (non-zero when the capture could not be written).
+    /// Connects the window to `engine`: input, screen size, sound backend, screenshots, the URL
+    /// opener. Call after `Open` and before the first scene loads, so that sounds a scene starts
+    /// as it wakes are heard. `Run` attaches by itself when this was not called.
+    void Attach(engine::Engine& engine);
+    /// Runs frames until the window closes, the frame count is reached or `RequestQuit`, then
+    /// detaches from the engine. Returns the process exit code (non-zero when the capture could
+    /// not be written).
     int Run(engine::Engine& engine);
     void RequestQuit() { quit_ = true; }
 
@@ -73,6 +79,7 @@ public:
     long long totalRenderCalls() const { return totalCalls_; }
 
 private:
+    void Detach(engine::Engine& engine);
     void PollEvents(engine::Engine& engine);
     void UpdateSizes();
     void SetPaused(engine::Engine& engine, bool paused);
@@ -100,6 +107,8 @@ private:
     long long totalCalls_ = 0;
     bool captureFailed_ = false;
     std::string pendingPath_;
+    engine::Engine* attached_ = nullptr;
+    std::function<void(engine::Scene&)> previousActivated_;
 };
 
 }  // namespace render

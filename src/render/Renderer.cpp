@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CircleCover.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -96,6 +98,12 @@ void Renderer::CollectWorld(engine::Engine& engine) {
     engine.ForEachObject([&](engine::GameObject& obj) {
         if (!obj.activeInHierarchy() || obj.destroyRequested()) return;
         for (const auto& c : obj.components()) {
+            if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c.get())) {
+                if (ps->enabled() && ps->particleCount() > 0 && items_.size() < items_.capacity())
+                    items_.push_back({engine::SortingLayers::IndexOf(ps->sortingLayerName), ps->sortingOrder,
+                                      obj.transform().position().z, seq++, ps, kParticles});
+                continue;
+            }
             auto* sr = dynamic_cast<const engine::SpriteRenderer*>(c.get());
             if (!sr || !sr->enabled() || !sr->sprite || sr->color.a <= 0.0f) continue;
             // Cull by a circle around the bounds, so rotated sprites are kept when visible.
@@ -170,7 +178,36 @@ void Renderer::DrawSprite(const engine::SpriteRenderer& sr) {
     }
 }
 
-void Renderer::DrawParticles(const void* /*system*/) {}
+void Renderer::DrawParticles(const void* system) {
+    const auto& ps = *static_cast<const engine::ParticleSystem*>(system);
+    const engine::Sprite* sprite = ps.sprite ? ps.sprite : engine::Resources::GetSprite("dot");
+    // One raster per system, at the largest size its particles reach; quads scale it down.
+    float largest = std::max(ps.startSize.min, ps.startSize.max) *
+                    std::max({ps.sizeOverLifetimeStart, ps.sizeOverLifetimeEnd, 0.0f});
+    AtlasRegion region;
+    float aspect = 1.0f;
+    if (sprite && sprite->size.x > 0 && sprite->size.y > 0) {
+        aspect = sprite->size.y / sprite->size.x;
+        region = sprites_.Get(*sprite, largest * ppu_, largest * aspect * ppu_);
+    }
+    if (!region) region = atlas_.white();
+    for (const engine::ParticleSystem::Particle& p : ps.particles()) {
+        if (p.size <= 0.0f || p.color.a <= 0.0f) continue;
+        engine::Vec3 pos = ps.WorldPosition(p);
+        float hw = p.size * 0.5f, hh = p.size * aspect * 0.5f;
+        if (pos.x + hw < viewMin_.x || pos.x - hw > viewMax_.x || pos.y + hh < viewMin_.y || pos.y - hh > viewMax_.y)
+            continue;
+        float rad = ps.WorldRotation(p) * engine::kDeg2Rad;
+        float cs = std::cos(rad), sn = std::sin(rad);
+        auto corner = [&](float lx, float ly) {
+            return WorldToPixel({pos.x + lx * cs - ly * sn, pos.y + lx * sn + ly * cs});
+        };
+        const SDL_FPoint corners[4] = {corner(-hw, hh), corner(hw, hh), corner(hw, -hh), corner(-hw, -hh)};
+        const SDL_FPoint uv[4] = {{region.u0, region.v0}, {region.u1, region.v0}, {region.u1, region.v1},
+                                  {region.u0, region.v1}};
+        batch_.Quad(region.texture, corners, uv, ToSdl(p.color));
+    }
+}
 
 void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
     engine::UISystem* ui = engine::UISystem::Find();

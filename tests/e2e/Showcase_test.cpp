@@ -4,7 +4,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <set>
 
 #include "ProcessRunner.h"
@@ -97,6 +102,31 @@ TEST_F(ShowcaseRun, DrawsTheShowcaseScene) {
     EXPECT_GT(fur.r, 225);
     EXPECT_GT(fur.g, 215);
     EXPECT_GT(fur.b, 200);
+}
+
+TEST_F(ShowcaseRun, PlaysItsSoundsThroughTheMixer) {
+    ASSERT_TRUE(RequireXvfb());
+    // SDL's "disk" audio driver stands in for a sound card: the mixed output lands in a file.
+    fs::path raw = dir_ / "sound.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    auto run = e2e::RunProcess({"xvfb-run", "-a", QUICKHOP_BINARY, "--scene", "showcase", "--frames", "90",
+                                "--data-dir", (dir_ / "data").string()});
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8192u) << "the mixer wrote (almost) nothing";
+    // 16-bit samples: the showcase's music plays from its first frame, so the output is not silent.
+    double sum = 0;
+    size_t n = bytes.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        int16_t v;
+        std::memcpy(&v, bytes.data() + 2 * i, 2);
+        sum += double(v) * v;
+    }
+    EXPECT_GT(std::sqrt(sum / double(n)), 500.0);
 }
 
 TEST(QuickhopWithoutDisplay, SaysSoInOneLineAndFails) {

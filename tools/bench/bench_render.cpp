@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/synth/SynthClipLoader.h"
 #include "engine/core/ContentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineRegistration.h"
@@ -65,6 +68,7 @@ bool Run(int extraSprites, Figures& out) {
         sr->sprite = engine::Resources::GetSprite(names[i % 5]);
         sr->sortingOrder = i % 7;
     }
+    window.Attach(engine);
     engine.QueueActiveScene(std::move(scene));
     if (window.Run(engine) != 0) return false;
     out.fps = window.framesRun() / window.secondsRun();
@@ -85,8 +89,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     (void)argc;
-    engine::RegisterEngineComponents(engine::TypeRegistry::Global());
-    engine::RegisterContentTypes(engine::TypeRegistry::Global());
+    engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+    engine::RegisterEngineComponents(registry);
+    engine::RegisterAnimationModule(registry);
+    engine::RegisterAudioModule(registry, /*installClipLoader=*/false);
+    engine::InstallSynthClipLoader();
+    engine::RegisterContentTypes(registry);
     Figures showcase, busy;
     if (!Run(0, showcase) || !Run(400, busy)) return 1;
     std::printf(
