@@ -255,6 +255,8 @@ int GameWindow::Run(engine::Engine& engine) {
     uint64_t runStart = SDL_GetPerformanceCounter();
     uint64_t last = runStart;
     int exitCode = 0;
+    int framesThisRun = 0;
+    quit_ = false;
     while (!quit_) {
         uint64_t frameStart = SDL_GetPerformanceCounter();
         PollEvents(engine);
@@ -276,8 +278,9 @@ int GameWindow::Run(engine::Engine& engine) {
         engine.EndFrame();
         ServeCaptures();
         ++framesRun_;
+        ++framesThisRun;
         totalCalls_ += renderer_->stats().renderCalls;
-        bool lastFrame = options_.frames > 0 && framesRun_ >= options_.frames;
+        bool lastFrame = options_.frames > 0 && framesThisRun >= options_.frames;
         if (lastFrame && !options_.capturePath.empty()) {
             std::string error;
             if (!ScreenshotWriter::Save(sdl_, options_.capturePath, error)) {

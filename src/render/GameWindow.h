@@ -34,7 +34,7 @@ public:
         std::string settingsPath;
         /// Captures the game asks for land in this folder (empty: captures are refused).
         std::string screenshotDir;
-        /// > 0: stop after this many frames (tests, benchmarks). Frames then advance game time by
+        /// > 0: each `Run` stops after this many frames (tests, benchmarks). Frames then advance game time by
         /// exactly 1/60 s, so the result does not depend on the machine's speed.
         int frames = 0;
         /// With `frames`: the last frame is written here as PNG.
@@ -60,9 +60,11 @@ public:
     /// not be written).
     int Run(engine::Engine& engine);
     void RequestQuit() { quit_ = true; }
+    /// Changes `Options::frames` for the next `Run` (0: run until the window closes).
+    void SetFrameLimit(int frames) { options_.frames = frames; }
 
-    /// Called once per frame after UpdateFrame and before drawing (audio and other mirrors of
-    /// engine state hook in here).
+    /// Called once per frame after UpdateFrame and before drawing. SDL events pushed here are
+    /// read at the start of the next frame.
     std::function<void(engine::Engine&)> onFrame;
     /// Called when the application is paused (focus lost or minimised) or resumed.
     std::function<void(bool paused)> onPause;

@@ -195,7 +195,8 @@ void Renderer::DrawParticles(const void* system) {
         if (p.size <= 0.0f || p.color.a <= 0.0f) continue;
         engine::Vec3 pos = ps.WorldPosition(p);
         float hw = p.size * 0.5f, hh = p.size * aspect * 0.5f;
-        if (pos.x + hw < viewMin_.x || pos.x - hw > viewMax_.x || pos.y + hh < viewMin_.y || pos.y - hh > viewMax_.y)
+        if (pos.x + hw < viewMin_.x || pos.x - hw > viewMax_.x || pos.y + hh < viewMin_.y ||
+            pos.y - hh > viewMax_.y)
             continue;
         float rad = ps.WorldRotation(p) * engine::kDeg2Rad;
         float cs = std::cos(rad), sn = std::sin(rad);
@@ -203,8 +204,8 @@ void Renderer::DrawParticles(const void* system) {
             return WorldToPixel({pos.x + lx * cs - ly * sn, pos.y + lx * sn + ly * cs});
         };
         const SDL_FPoint corners[4] = {corner(-hw, hh), corner(hw, hh), corner(hw, -hh), corner(-hw, -hh)};
-        const SDL_FPoint uv[4] = {{region.u0, region.v0}, {region.u1, region.v0}, {region.u1, region.v1},
-                                  {region.u0, region.v1}};
+        const SDL_FPoint uv[4] = {
+            {region.u0, region.v0}, {region.u1, region.v0}, {region.u1, region.v1}, {region.u0, region.v1}};
         batch_.Quad(region.texture, corners, uv, ToSdl(p.color));
     }
 }

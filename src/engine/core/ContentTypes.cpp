@@ -33,7 +33,8 @@ struct FieldTraits<ParticleSystem::MinMax> {
             return e;
         }
         Vec2 range;
-        if (std::string e = FieldTraits<Vec2>::Load(range, json, ctx); !e.empty()) return FieldJson::WrongType(json, Name());
+        if (std::string e = FieldTraits<Vec2>::Load(range, json, ctx); !e.empty())
+            return FieldJson::WrongType(json, Name());
         out = {range.x, range.y};
         return {};
     }
@@ -60,7 +61,8 @@ struct FieldTraits<ParticleSystem::Burst> {
         size_t n = 0;
         if (std::string e = FieldJson::ArraySize(json, n, Name()); !e.empty()) return e;
         if (n != 2) return "expected a burst [time, count]";
-        if (std::string e = FieldTraits<float>::Load(out.time, FieldJson::ArrayElement(json, 0), ctx); !e.empty())
+        if (std::string e = FieldTraits<float>::Load(out.time, FieldJson::ArrayElement(json, 0), ctx);
+            !e.empty())
             return e;
         return FieldTraits<int>::Load(out.count, FieldJson::ArrayElement(json, 1), ctx);
     }
@@ -107,7 +109,8 @@ void RegisterContentTypes(TypeRegistry& r) {
                                                    {"World", ParticleSystem::SimulationSpace::World}});
 
     if (auto t = Fields<Animator>(r, "Animator")) {
-        t->field("runtimeAnimatorController", &Animator::runtimeAnimatorController).field("speed", &Animator::speed);
+        t->field("runtimeAnimatorController", &Animator::runtimeAnimatorController)
+            .field("speed", &Animator::speed);
     }
     if (auto t = Fields<AudioSource>(r, "AudioSource")) {
         t->field("clip", &AudioSource::clip)
@@ -144,10 +147,14 @@ void RegisterContentTypes(TypeRegistry& r) {
             .field("randomSeed", &P::randomSeed);
     }
     // What the circular transition's animations move.
-    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.radius", [](CircleCover& c, float v) { c.radius = v; });
-    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.x", [](CircleCover& c, float v) { c.center.x = v; });
-    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.y", [](CircleCover& c, float v) { c.center.y = v; });
-    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.color.a", [](CircleCover& c, float v) { c.color.a = v; });
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.radius",
+                                                  [](CircleCover& c, float v) { c.radius = v; });
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.x",
+                                                  [](CircleCover& c, float v) { c.center.x = v; });
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.y",
+                                                  [](CircleCover& c, float v) { c.center.y = v; });
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.color.a",
+                                                  [](CircleCover& c, float v) { c.color.a = v; });
 
     if (auto t = Fields<Button>(r, "Button")) {
         t->field("interactable", &Button::interactable)
