@@ -29,6 +29,10 @@ public:
     void SetEnabled(bool value);
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// True between the OnEnable and the OnDisable the engine delivered: awake, enabled, on an active
+    /// object and not being destroyed (false for every part of a destroy batch once it began).
+    /// Engine modules test it before delivering a callback.
+    bool receivesCallbacks() const { return activeState_; }
 
     template <class T>
     T* GetComponent() const;

@@ -1,10 +1,30 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace engine {
+
+/// The change counter of one transform. Every bump also counts in a process-wide total, so a system
+/// (physics) can tell in O(1) whether any transform changed since it last looked.
+class TransformVersion {
+public:
+    TransformVersion& operator++() {
+        ++value_;
+        total_.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    operator uint32_t() const { return value_; }  // NOLINT: reads like the plain counter it replaces
+    /// Bumps of every transform since the process started (scenes built on a loader thread count too).
+    static uint64_t total() { return total_.load(std::memory_order_relaxed); }
+
+private:
+    uint32_t value_ = 0;
+    static inline std::atomic<uint64_t> total_{0};
+};
 
 /// Position, z rotation (degrees, counter-clockwise) and scale of an object, relative to its parent.
 /// World values compose through the parent chain (translation, rotation, then per-axis scale).
@@ -48,6 +68,8 @@ public:
     bool IsChildOf(const Transform& other) const;
     /// Counter bumped by every change of this transform's local values.
     uint32_t version() const { return version_; }
+    /// Changes of any transform's local values since the process started (see `TransformVersion`).
+    static uint64_t changeCount() { return TransformVersion::total(); }
 
 private:
     friend class GameObject;
@@ -58,7 +80,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint32_t version_ = 0;
+    TransformVersion version_;
 };
 
 }  // namespace engine

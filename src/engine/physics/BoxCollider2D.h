@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/physics/Collider2D.h"
+
+namespace engine {
+
+/// A box outline: `size` (world units at scale 1) around `offset`.
+class BoxCollider2D final : public Collider2D {
+public:
+    BoxCollider2D() : Collider2D(Kind::Box) {}
+    /// Full width and height in the object's local units.
+    Vec2 size{1, 1};
+
+    ColliderGeometry LocalGeometry(Vec2 scale) const override;
+};
+
+}  // namespace engine

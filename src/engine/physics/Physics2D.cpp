@@ -1,0 +1,57 @@
+#include "engine/physics/Physics2D.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#if __has_include("engine/core/Camera.h")
+#include "engine/core/Camera.h"
+#define QUICKHOP_HAS_CAMERA 1
+#endif
+
+namespace engine {
+
+std::function<Vec2(Vec2)> Physics2D::screenToWorld;
+
+RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
+    if (!Engine::Exists()) return {};
+    return PhysicsWorld::Get().Raycast(origin, direction, distance, layerMask);
+}
+
+Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
+    if (!Engine::Exists()) return nullptr;
+    PhysicsWorld& w = PhysicsWorld::Get();
+    return w.OverlapPoint(point, layerMask, w.queriesHitTriggers);
+}
+
+Vec2 Physics2D::gravity() {
+    return Engine::Exists() ? PhysicsWorld::Get().gravity() : Vec2{0, -9.81f};
+}
+
+void Physics2D::SetGravity(Vec2 g) {
+    if (Engine::Exists()) PhysicsWorld::Get().SetGravity(g);
+}
+
+bool Physics2D::queriesHitTriggers() {
+    return Engine::Exists() && PhysicsWorld::Get().queriesHitTriggers;
+}
+
+void Physics2D::SetQueriesHitTriggers(bool value) {
+    if (Engine::Exists()) PhysicsWorld::Get().queriesHitTriggers = value;
+}
+
+void Physics2D::SyncTransforms() {
+    if (Engine::Exists()) PhysicsWorld::Get().SyncTransforms();
+}
+
+Vec2 Physics2D::ScreenToWorld(Vec2 pixels) {
+    if (screenToWorld) return screenToWorld(pixels);
+#ifdef QUICKHOP_HAS_CAMERA
+    if (const Camera* cam = Camera::main()) {
+        Vec3 w = cam->ScreenToWorldPoint({pixels.x, pixels.y, 0});
+        return {w.x, w.y};
+    }
+#endif
+    return pixels;
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <limits>
+
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit2D.h"
+
+namespace engine {
+
+class Collider2D;
+
+/// Static access to the current engine's 2D physics (world units, degrees). Main thread only.
+/// Every query first brings transform changes made by game code to the simulation.
+class Physics2D {
+public:
+    /// Every layer.
+    static constexpr int AllLayers = ~0;
+    /// Every layer but "Ignore Raycast" (layer 2); that layer is never seen by queries anyway.
+    static constexpr int DefaultRaycastLayers = ~(1 << 2);
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    /// The nearest collider along the ray from `origin` in `direction` (any length, normalised here)
+    /// over `distance` world units: point, outward normal, distance and fraction of the ray. A hit at
+    /// exactly `distance` counts. Triggers, colliders that contain the origin, layers outside
+    /// `layerMask` and the layer "Ignore Raycast" are not hit. No hit without a running engine, for a
+    /// zero direction or for a distance <= 0.
+    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = Infinity,
+                                int layerMask = DefaultRaycastLayers);
+    /// The collider containing the world point that is on top (nearest the camera: the smallest
+    /// z; among equals the one enabled last), or null. Triggers count only when queries hit triggers.
+    static Collider2D* OverlapPoint(Vec2 point, int layerMask = DefaultRaycastLayers);
+
+    /// Project gravity in world units / s^2; default (0, -9.81), scaled per body by its gravity scale.
+    static Vec2 gravity();
+    static void SetGravity(Vec2 unitsPerSecondSquared);
+    /// Whether ray casts and OverlapPoint see triggers (project setting, default false).
+    static bool queriesHitTriggers();
+    static void SetQueriesHitTriggers(bool value);
+    /// Pushes pending transform changes to the simulation now (queries do this by themselves).
+    static void SyncTransforms();
+
+    /// Converts a pointer position (pixels, origin bottom-left) to world units for presses on
+    /// colliders. When set, it replaces the default (the main camera's ScreenToWorldPoint, or the
+    /// identity where no camera exists).
+    static std::function<Vec2(Vec2)> screenToWorld;
+    static Vec2 ScreenToWorld(Vec2 pixels);
+};
+
+}  // namespace engine

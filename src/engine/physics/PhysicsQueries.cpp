@@ -1,0 +1,108 @@
+#include "engine/physics/PhysicsQueries.h"
+
+#include <algorithm>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsUnits.h"
+
+namespace engine {
+using namespace physics_units;
+
+namespace {
+// An "infinite" ray is cut here (world units), far beyond any level.
+constexpr float kMaxRayDistance = 1.0e5f;
+
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+bool LayerVisible(int layer, int mask, int ignoreLayer) {
+    return layer >= 0 && layer < 32 && layer != ignoreLayer && (static_cast<uint32_t>(mask) >> layer & 1u);
+}
+
+class ClosestRay final : public b2RayCastCallback {
+public:
+    ClosestRay(int mask, int ignoreLayer, bool hitTriggers)
+        : mask_(mask), ignoreLayer_(ignoreLayer), hitTriggers_(hitTriggers) {}
+    Collider2D* hit = nullptr;
+    float fraction = 0;
+    b2Vec2 normal{0, 0};
+
+    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& n, float fr) override {
+        if (f->IsSensor() && !hitTriggers_) return -1.0f;
+        Collider2D* c = ColliderOf(f);
+        if (!LayerVisible(c->gameObject().layer(), mask_, ignoreLayer_)) return -1.0f;
+        hit = c;
+        fraction = fr;
+        normal = n;
+        return fr;  // clip the ray: only nearer fixtures are reported from now on
+    }
+
+private:
+    int mask_, ignoreLayer_;
+    bool hitTriggers_;
+};
+
+class TopAtPoint final : public b2QueryCallback {
+public:
+    TopAtPoint(b2Vec2 p, int mask, int ignoreLayer, bool triggers)
+        : p_(p), mask_(mask), ignoreLayer_(ignoreLayer), triggers_(triggers) {}
+    Collider2D* best = nullptr;
+
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->IsSensor() && !triggers_) return true;
+        Collider2D* c = ColliderOf(f);
+        if (!LayerVisible(c->gameObject().layer(), mask_, ignoreLayer_) || !f->TestPoint(p_)) return true;
+        // On top: nearest the camera (smallest z); among equals, the one enabled last.
+        float z = c->transform().position().z;
+        if (!best || z < bestZ_ || (z == bestZ_ && c->enableOrder() > best->enableOrder())) {
+            best = c;
+            bestZ_ = z;
+        }
+        return true;
+    }
+
+private:
+    b2Vec2 p_;
+    int mask_, ignoreLayer_;
+    bool triggers_;
+    float bestZ_ = 0;
+};
+
+}  // namespace
+
+RaycastHit2D PhysicsQueries::Raycast(b2World& world, Vec2 origin, Vec2 direction, float distance,
+                                     int layerMask, int ignoreLayer, bool hitTriggers) {
+    Vec2 d = direction.Normalized();
+    if (!(distance > 0) || d == Vec2{}) return {};
+    distance = std::min(distance, kMaxRayDistance);
+    b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + d * distance);
+    if (p1 == p2) return {};
+    ClosestRay ray(layerMask, ignoreLayer, hitTriggers);
+    world.RayCast(&ray, p1, p2);
+    if (!ray.hit) return {};
+    RaycastHit2D hit;
+    hit.collider = ray.hit;
+    hit.fraction = ray.fraction;
+    hit.distance = ray.fraction * distance;
+    hit.point = origin + d * hit.distance;
+    hit.normal = {ray.normal.x, ray.normal.y};
+    return hit;
+}
+
+Collider2D* PhysicsQueries::TopAt(b2World& world, Vec2 point, int layerMask, int ignoreLayer,
+                                  bool includeTriggers) {
+    b2Vec2 p = ToB2(point);
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(b2_epsilon, b2_epsilon);
+    box.upperBound = p + b2Vec2(b2_epsilon, b2_epsilon);
+    TopAtPoint query(p, layerMask, ignoreLayer, includeTriggers);
+    world.QueryAABB(&query, box);
+    return query.best;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit2D.h"
+
+class b2World;
+
+namespace engine {
+
+class Collider2D;
+
+/// The Box2D queries behind `Physics2D` (world units in, world units out). The caller syncs first.
+class PhysicsQueries {
+public:
+    /// Nearest hit along the ray; see `Physics2D::Raycast` for the rules.
+    static RaycastHit2D Raycast(b2World& world, Vec2 origin, Vec2 direction, float distance, int layerMask,
+                                int ignoreLayer, bool hitTriggers);
+    /// The collider containing `point` nearest the camera (smallest z; among equals the one
+    /// enabled last), or null.
+    static Collider2D* TopAt(b2World& world, Vec2 point, int layerMask, int ignoreLayer,
+                             bool includeTriggers);
+};
+
+}  // namespace engine

@@ -1,0 +1,593 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsQueries.h"
+#include "engine/physics/PhysicsUnits.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+using namespace physics_units;
+
+namespace {
+// Box2D's recommended iteration counts (the common engines use the same).
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Box2D needs outlines with a positive area; a collider scaled to nothing keeps a speck.
+constexpr float kMinHalfExtent = 0.001f * kUnitsPerMetre;
+constexpr size_t kReserve = 1024;
+
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+}
+
+/// Identifies the local values of `t` and of its parents up to (not including) `stop`: it changes
+/// whenever one of them changes or the chain is rebuilt (version counters only grow).
+uint64_t ChainStamp(const Transform* t, const Transform* stop) {
+    // Most colliders sit on root objects: their own version number tells it all.
+    if (t != stop && !t->parent()) return 0x8000000000000000ull | static_cast<uint32_t>(t->version());
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (; t && t != stop; t = t->parent())
+        h = Mix(Mix(h, reinterpret_cast<uintptr_t>(t)), static_cast<uint32_t>(t->version()));
+    return h;
+}
+
+uint64_t EpochMix(uint32_t epoch) {
+    return uint64_t(epoch) * 0x9E3779B97F4A7C15ull;
+}
+
+Vec2 Rotate(Vec2 v, float degrees) {
+    float r = degrees * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+void WriteShape(b2Shape& shape, Collider2D::Kind kind, const ColliderGeometry& g) {
+    if (kind == Collider2D::Kind::Box) {
+        static_cast<b2PolygonShape&>(shape).SetAsBox(ToMetres(std::max(g.halfExtents.x, kMinHalfExtent)),
+                                                     ToMetres(std::max(g.halfExtents.y, kMinHalfExtent)),
+                                                     ToB2(g.center), g.angle * kDeg2Rad);
+    } else {
+        auto& circle = static_cast<b2CircleShape&>(shape);
+        circle.m_radius = ToMetres(std::max(g.radius, kMinHalfExtent));
+        circle.m_p = ToB2(g.center);
+    }
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& v, T* value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+// ---- construction --------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(ToB2(gravity_))) {
+    world_->SetContactListener(contacts_.listener());
+    // Bodies never sleep: a body resting on a platform that moves or crumbles must notice at once,
+    // and an awake world is simpler to reason about (the game has few dynamic bodies).
+    world_->SetAllowSleeping(false);
+    bodies_.reserve(kReserve);
+    colliders_.reserve(kReserve);
+    pendingBodies_.reserve(kReserve);
+    pendingColliders_.reserve(kReserve);
+    int layer = Layers::NameToLayer("Ignore Raycast");
+    ignoreRaycastLayer_ = layer >= 0 ? layer : 2;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally leave before the world (scenes unload first); cut any that remain loose.
+    for (Collider2D* c : colliders_) {
+        c->world_ = nullptr;
+        c->registered_ = false;
+        c->fixture_ = nullptr;
+        c->ownBody_ = nullptr;
+        c->body_ = nullptr;
+    }
+    for (Rigidbody2D* rb : bodies_) {
+        rb->world_ = nullptr;
+        rb->registered_ = false;
+        rb->body_ = nullptr;
+    }
+    world_->SetContactListener(nullptr);
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    return Engine::Current().GetSystem<PhysicsWorld>();
+}
+
+void PhysicsWorld::SetGravity(Vec2 g) {
+    gravity_ = g;
+    world_->SetGravity(ToB2(g));
+}
+
+// ---- registration --------------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody2D& rb) {
+    if (rb.registered_) return;
+    rb.world_ = this;
+    rb.transform_ = &rb.transform();
+    rb.registered_ = true;
+    rb.pending_ = true;
+    bodies_.push_back(&rb);
+    pendingBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
+    if (!rb.registered_) return;
+    if (rb.pending_) EraseValue(pendingBodies_, &rb);
+    if (rb.body_) DestroyBody(rb);
+    EraseValue(bodies_, &rb);
+    rb.registered_ = false;
+    rb.pending_ = false;
+}
+
+void PhysicsWorld::AddCollider(Collider2D& c) {
+    if (c.registered_) return;
+    c.world_ = this;
+    c.transform_ = &c.transform();
+    c.registered_ = true;
+    c.order_ = nextOrder_++;
+    colliders_.push_back(&c);
+    c.pending_ = true;
+    pendingColliders_.push_back(&c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D& c) {
+    if (!c.registered_) return;
+    if (c.pending_) EraseValue(pendingColliders_, &c);
+    DestroyFixture(c);
+    EraseValue(colliders_, &c);
+    c.registered_ = false;
+    c.pending_ = false;
+    c.body_ = nullptr;
+}
+
+void PhysicsWorld::ForgetCollider(Collider2D& c) {
+    contacts_.Forget(c);
+    c.world_ = nullptr;
+}
+
+void PhysicsWorld::OnSceneUnloading(Scene& scene) {
+    // The whole scene goes: its bodies leave Box2D quietly, and nothing it touches hears about it.
+    for (size_t i = colliders_.size(); i-- > 0;) {
+        Collider2D* c = colliders_[i];
+        if (c->gameObject().scene() != &scene) continue;
+        RemoveCollider(*c);
+        c->world_ = nullptr;  // its OnDisable / OnDestroy have nothing left to do
+    }
+    for (size_t i = bodies_.size(); i-- > 0;) {
+        Rigidbody2D* rb = bodies_[i];
+        if (rb->gameObject().scene() != &scene) continue;
+        RemoveBody(*rb);
+        rb->world_ = nullptr;
+    }
+    contacts_.DropScene(scene);
+    if (GameObject* g = pressed_.get(); g && g->scene() == &scene) pressed_.reset();
+}
+
+// ---- building ------------------------------------------------------------------------------------
+
+void PhysicsWorld::ProcessPending() {
+    if (pendingBodies_.empty() && pendingColliders_.empty()) return;
+    for (size_t i = 0; i < pendingBodies_.size(); ++i) CreateBody(*pendingBodies_[i]);
+    pendingBodies_.clear();
+    for (size_t i = 0; i < pendingColliders_.size(); ++i) BuildCollider(*pendingColliders_[i]);
+    pendingColliders_.clear();
+    for (Rigidbody2D* rb : bodies_) {
+        if (rb->massDirty_ && rb->body_) ApplyMass(*rb);
+        if (rb->proxiesDirty_ && rb->body_) RefreshProxies(*rb->body_);
+        rb->proxiesDirty_ = false;
+    }
+}
+
+void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
+    rb.pending_ = false;
+    Transform& t = rb.transform();
+    Vec3 p = t.position();
+    float angle = t.rotation();
+    b2BodyDef bd;
+    bd.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    bd.position = ToB2({p.x, p.y});
+    bd.angle = angle * kDeg2Rad;
+    bd.linearVelocity = ToB2(rb.velocityCache_);
+    bd.angularVelocity = rb.freezeRotation ? 0.0f : rb.angularVelocityCache_ * kDeg2Rad;
+    bd.fixedRotation = rb.freezeRotation;
+    bd.bullet = rb.continuousCollision;
+    bd.gravityScale = rb.gravityScale;
+    bd.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = world_->CreateBody(&bd);
+    rb.lastPosition_ = {p.x, p.y};
+    rb.lastAngle_ = angle;
+    rb.stamp_ = ChainStamp(&t, nullptr);
+    Vec3 s = t.lossyScale();
+    rb.scale_ = {s.x, s.y};
+    rb.massDirty_ = true;
+    // Colliders below it that were static or on a farther body now move with it.
+    for (Collider2D* c : colliders_) {
+        if (c->pending_ || !c->transform().IsChildOf(t)) continue;
+        c->pending_ = true;
+        pendingColliders_.push_back(c);
+    }
+}
+
+void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
+    rb.velocityCache_ = FromB2(rb.body_->GetLinearVelocity());
+    rb.angularVelocityCache_ = rb.body_->GetAngularVelocity() * kRad2Deg;
+    // Its fixtures go with it; the colliders find a new home at the next sync.
+    for (Collider2D* c : colliders_) {
+        if (c->body_ != &rb) continue;
+        c->fixture_ = nullptr;
+        c->body_ = nullptr;
+        if (!c->pending_) {
+            c->pending_ = true;
+            pendingColliders_.push_back(c);
+        }
+    }
+    world_->DestroyBody(rb.body_);
+    rb.body_ = nullptr;
+}
+
+Rigidbody2D* PhysicsWorld::ResolveBody(const Collider2D& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        Rigidbody2D* rb = t->gameObject().GetComponent<Rigidbody2D>();
+        if (rb && rb->registered_ && rb->body_) return rb;
+    }
+    return nullptr;
+}
+
+namespace {
+/// The collider's outline in the frame of the body it sits on (world units, degrees).
+ColliderGeometry BodyGeometry(const Collider2D& c, const Transform* bodyTransform) {
+    const Transform& t = c.transform();
+    Vec3 s = t.lossyScale();
+    ColliderGeometry g = c.LocalGeometry({s.x, s.y});
+    if (!bodyTransform || bodyTransform == &t) return g;
+    Vec3 wc = t.TransformPoint({c.offset.x, c.offset.y, 0});
+    Vec3 bp = bodyTransform->position();
+    float br = bodyTransform->rotation();
+    g.center = Rotate({wc.x - bp.x, wc.y - bp.y}, -br);
+    g.angle = t.rotation() - br;
+    return g;
+}
+}  // namespace
+
+void PhysicsWorld::BuildCollider(Collider2D& c) {
+    DestroyFixture(c);
+    c.pending_ = false;
+    Rigidbody2D* rb = ResolveBody(c);
+    c.body_ = rb;
+    const Transform& t = c.transform();
+    b2Body* body = nullptr;
+    if (rb) {
+        body = rb->body_;
+        rb->massDirty_ = true;
+    } else {
+        Vec3 p = t.position();
+        b2BodyDef bd;
+        bd.type = b2_staticBody;
+        bd.position = ToB2({p.x, p.y});
+        bd.angle = t.rotation() * kDeg2Rad;
+        c.ownBody_ = world_->CreateBody(&bd);
+        body = c.ownBody_;
+    }
+    c.built_ = InputsOf(c);
+    c.builtGeometry_ = BodyGeometry(c, rb ? &rb->transform() : nullptr);
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    b2Shape& shape = c.kind() == Collider2D::Kind::Box ? static_cast<b2Shape&>(polygon) : circle;
+    WriteShape(shape, c.kind(), c.builtGeometry_);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1.0f;
+    fd.friction = c.friction;
+    fd.restitution = c.bounciness;
+    fd.isSensor = c.isTrigger;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.fixture_ = body->CreateFixture(&fd);
+    c.stamp_ = rb ? ChainStamp(&t, &rb->transform()) ^ EpochMix(rb->scaleEpoch_) : ChainStamp(&t, nullptr);
+}
+
+void PhysicsWorld::DestroyFixture(Collider2D& c) {
+    if (c.ownBody_) {
+        world_->DestroyBody(c.ownBody_);  // takes the fixture with it
+        c.ownBody_ = nullptr;
+    } else if (c.fixture_) {
+        c.fixture_->GetBody()->DestroyFixture(c.fixture_);
+        if (c.body_) c.body_->massDirty_ = true;
+    }
+    c.fixture_ = nullptr;
+}
+
+void PhysicsWorld::UpdateGeometry(Collider2D& c) {
+    ColliderGeometry g = BodyGeometry(c, c.body_ ? &c.body_->transform() : nullptr);
+    if (g == c.builtGeometry_) return;
+    c.builtGeometry_ = g;
+    // Reshaping in place keeps the contacts (and their warm start); only the proxies need a refresh.
+    WriteShape(*c.fixture_->GetShape(), c.kind(), g);
+    if (c.body_) {
+        c.body_->massDirty_ = true;
+        c.body_->proxiesDirty_ = true;
+    } else {
+        RefreshProxies(*c.ownBody_);
+    }
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
+    b2Body* b = rb.body_;
+    rb.massDirty_ = false;
+    rb.appliedMass_ = rb.mass;
+    if (b->GetType() != b2_dynamicBody) return;
+    // Box2D finds the centre of mass from the outlines; the designer's mass replaces its total.
+    b->ResetMassData();
+    b2MassData md;
+    b->GetMassData(&md);
+    float m = std::clamp(rb.mass, 1e-4f, 1e6f);
+    float cc = b2Dot(md.center, md.center);
+    float central = md.I - md.mass * cc;
+    float ratio = md.mass > 0 ? m / md.mass : 1.0f;
+    md.I = std::max(central * ratio, 0.0f) + m * cc;
+    md.mass = m;
+    b->SetMassData(&md);
+}
+
+void PhysicsWorld::RefreshProxies(b2Body& body) {
+    body.SetTransform(body.GetPosition(), body.GetAngle());
+}
+
+// ---- synchronisation -----------------------------------------------------------------------------
+
+void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
+    b2Body* b = rb.body_;
+    if (!b) return;
+    if (fields) {
+        b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+        if (b->GetType() != type) {
+            b->SetType(type);
+            rb.massDirty_ = true;
+        }
+        if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
+        if (b->IsFixedRotation() != rb.freezeRotation) {
+            b->SetFixedRotation(rb.freezeRotation);
+            rb.massDirty_ = true;
+        }
+        if (b->IsBullet() != rb.continuousCollision) b->SetBullet(rb.continuousCollision);
+        if (rb.mass != rb.appliedMass_) rb.massDirty_ = true;
+    }
+    if (transforms) {
+        Transform& t = *rb.transform_;
+        uint64_t stamp = ChainStamp(&t, nullptr);
+        if (stamp == rb.stamp_) return;
+        rb.stamp_ = stamp;
+        Vec3 p3 = t.position();
+        Vec2 p{p3.x, p3.y};
+        float angle = t.rotation();
+        if (p != rb.lastPosition_ || angle != rb.lastAngle_) {
+            b->SetTransform(ToB2(p), angle * kDeg2Rad);
+            rb.lastPosition_ = p;
+            rb.lastAngle_ = angle;
+        }
+        Vec3 s = t.lossyScale();
+        if (Vec2{s.x, s.y} != rb.scale_) {
+            rb.scale_ = {s.x, s.y};
+            ++rb.scaleEpoch_;  // attached colliders re-check their outlines
+        }
+    }
+}
+
+void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
+    if (!c.fixture_) return;
+    if (fields) {
+        Collider2D::BuiltInputs in = InputsOf(c);
+        if (!(in == c.built_)) {
+            if (in.isTrigger != c.built_.isTrigger) {
+                // A new fixture: the solid pairs end and trigger pairs begin (or the other way).
+                BuildCollider(c);
+                return;
+            }
+            if (in.friction != c.built_.friction) c.fixture_->SetFriction(in.friction);
+            if (in.bounciness != c.built_.bounciness) c.fixture_->SetRestitution(in.bounciness);
+            c.built_ = in;
+            UpdateGeometry(c);
+        }
+    }
+    if (!transforms) return;
+    const Transform& t = *c.transform_;
+    uint64_t stamp = c.body_ ? ChainStamp(&t, c.body_->transform_) ^ EpochMix(c.body_->scaleEpoch_)
+                             : ChainStamp(&t, nullptr);
+    if (stamp == c.stamp_) return;
+    c.stamp_ = stamp;
+    if (ResolveBody(c) != c.body_) {  // reparented under another body, or out from under one
+        BuildCollider(c);
+        return;
+    }
+    UpdateGeometry(c);
+    if (!c.body_) {
+        Vec3 p = t.position();
+        b2Vec2 pos = ToB2({p.x, p.y});
+        float angle = t.rotation() * kDeg2Rad;
+        if (pos != c.ownBody_->GetPosition() || angle != c.ownBody_->GetAngle())
+            c.ownBody_->SetTransform(pos, angle);
+    }
+}
+
+void PhysicsWorld::SyncAll(bool fields) {
+    ProcessPending();
+    bool transforms = Transform::changeCount() != syncedChanges_;
+    if (fields || transforms) {
+        for (Rigidbody2D* rb : bodies_) SyncBody(*rb, fields, transforms);
+        for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], fields, transforms);
+        for (Rigidbody2D* rb : bodies_) {
+            if (!rb->body_) continue;
+            if (rb->massDirty_) ApplyMass(*rb);
+            if (rb->proxiesDirty_) RefreshProxies(*rb->body_);
+            rb->proxiesDirty_ = false;
+        }
+    }
+    syncedChanges_ = Transform::changeCount();
+}
+
+void PhysicsWorld::SyncForQuery() {
+    SyncAll(false);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    SyncAll(false);
+}
+
+Collider2D::BuiltInputs PhysicsWorld::InputsOf(const Collider2D& c) {
+    Vec2 size = c.kind() == Collider2D::Kind::Box ? static_cast<const BoxCollider2D&>(c).size
+                                                  : Vec2{static_cast<const CircleCollider2D&>(c).radius, 0};
+    return {c.isTrigger, c.offset, size, c.friction, c.bounciness};
+}
+
+void PhysicsWorld::PrepareBody(Rigidbody2D& rb) {
+    ProcessPending();
+    if (!rb.body_) return;
+    SyncBody(rb, true, false);
+    if (rb.massDirty_) ApplyMass(rb);
+}
+
+// ---- the step ------------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(float dt) {
+    SyncAll(true);
+    // A body whose type changed (kinematic <-> dynamic) only had its proxies touched; Box2D would
+    // create its contacts at the end of this step and report them one step late, so a rabbit that
+    // starts to run inside a trigger would seem to leave it and enter again. Pair them up now.
+    // (The contact manager is the world's own, non-const member; Box2D only hands out a const view.)
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    WriteBack();
+    ++step_;
+    KinematicOverlaps();
+    contacts_.Collect(step_);
+    contacts_.DispatchStep();
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* b = rb->body_;
+        if (!b) continue;
+        Transform& t = *rb->transform_;
+        bool moved = false;
+        Vec2 p = FromB2(b->GetPosition());
+        if (p != rb->lastPosition_) {
+            Vec3 cur = t.position();
+            t.SetPosition({p.x, p.y, cur.z});
+            rb->lastPosition_ = p;
+            moved = true;
+        }
+        if (!b->IsFixedRotation()) {
+            float angle = b->GetAngle() * kRad2Deg;
+            if (angle != rb->lastAngle_) {
+                t.SetRotation(angle);
+                rb->lastAngle_ = angle;
+                moved = true;
+            }
+        }
+        if (moved) rb->stamp_ = ChainStamp(&t, nullptr);
+    }
+    // Only body transforms changed since the sync, and each was just recorded: colliders under a
+    // body keep stamps relative to it, and bodies under bodies simulate in world space on their own.
+    syncedChanges_ = Transform::changeCount();
+}
+
+namespace {
+/// Finds what one kinematic fixture overlaps among static and kinematic fixtures.
+class KinematicQuery final : public b2QueryCallback {
+public:
+    KinematicQuery(ContactEvents& contacts, uint32_t step) : contacts_(contacts), step_(step) {}
+    b2Fixture* self = nullptr;
+
+    bool ReportFixture(b2Fixture* other) override {
+        b2Body* sb = self->GetBody();
+        b2Body* ob = other->GetBody();
+        if (ob == sb || ob->GetType() == b2_dynamicBody) return true;  // Box2D reports those itself
+        if (!self->IsSensor() && !other->IsSensor()) return true;      // no solid contacts here
+        if (!b2TestOverlap(self->GetShape(), 0, other->GetShape(), 0, sb->GetTransform(), ob->GetTransform()))
+            return true;
+        contacts_.MarkOverlap(*ColliderOf(self), *ColliderOf(other), step_);
+        return true;
+    }
+
+private:
+    ContactEvents& contacts_;
+    uint32_t step_;
+};
+}  // namespace
+
+void PhysicsWorld::KinematicOverlaps() {
+    KinematicQuery query(contacts_, step_);
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* b = rb->body_;
+        if (!b || b->GetType() != b2_kinematicBody) continue;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            query.self = f;
+            world_->QueryAABB(&query, f->GetAABB(0));
+        }
+    }
+}
+
+// ---- queries -------------------------------------------------------------------------------------
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
+    SyncForQuery();
+    return PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask, ignoreRaycastLayer_,
+                                   queriesHitTriggers);
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTriggers) {
+    SyncForQuery();
+    return PhysicsQueries::TopAt(*world_, point, layerMask, ignoreRaycastLayer_, includeTriggers);
+}
+
+// ---- pointer -------------------------------------------------------------------------------------
+
+Collider2D* PhysicsWorld::PointerCollider(Vec2 point) {
+    // Presses reach triggers too (a flag or a sign may be one); "Ignore Raycast" stays invisible.
+    return OverlapPoint(point, Physics2D::AllLayers, true);
+}
+
+void PhysicsWorld::EarlyUpdate() {
+    const Input& in = Engine::Current().input();
+    if (in.pointerPressed()) {
+        Collider2D* c = PointerCollider(Physics2D::ScreenToWorld(in.pointerPosition()));
+        pressed_ = c ? &c->gameObject() : nullptr;
+        if (c) SendPointer(c->gameObject(), true);
+    }
+    if (in.pointerReleased()) {
+        GameObject* g = pressed_.get();
+        pressed_.reset();
+        if (g) SendPointer(*g, false);
+    }
+}
+
+void PhysicsWorld::SendPointer(GameObject& obj, bool down) {
+    const auto& components = obj.components();
+    size_t n = components.size();
+    for (size_t i = 0; i < n && i < components.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        if (!b || !b->receivesCallbacks() || b->destroyRequested()) continue;
+        if (down)
+            BehaviourCallbacks::MouseDown(*b);
+        else
+            BehaviourCallbacks::MouseUp(*b);
+    }
+}
+
+}  // namespace engine

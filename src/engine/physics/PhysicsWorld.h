@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/ContactEvents.h"
+#include "engine/physics/RaycastHit2D.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+/// The 2D physics of one engine, over Box2D. Created on first use (`PhysicsWorld::Get`), it owns the
+/// Box2D world and keeps it in step with the components:
+/// - before each step and each query, structure changes (bodies and colliders enabled, disabled,
+///   reparented), designer fields and transform changes made by game code reach Box2D;
+/// - after each step the bodies' poses are written back to their transforms;
+/// - contact callbacks are queued during the step and dispatched after it.
+/// The callback rules are `ContactEvents`'. Kinematic bodies overlap static and other kinematic
+/// colliders as triggers (as in the common engines; Box2D alone reports no pair without a dynamic
+/// body). A scene that unloads leaves quietly: nothing it touched hears about it. Bodies never sleep.
+/// Main thread only; world units everywhere.
+class PhysicsWorld final : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    /// The current engine's world (created on first use). Requires a live `Engine`.
+    static PhysicsWorld& Get();
+
+    void FixedStep(float dt) override;
+    void EarlyUpdate() override;
+    void OnSceneUnloading(Scene& scene) override;
+
+    /// Project gravity in world units / s^2 (default (0, -9.81)), scaled per body by its gravity scale.
+    Vec2 gravity() const { return gravity_; }
+    void SetGravity(Vec2 g);
+    /// Whether ray casts and point queries see triggers (project setting: false).
+    bool queriesHitTriggers = false;
+
+    /// Brings pending structure and transform changes to the simulation now (queries do it themselves).
+    void SyncTransforms();
+    /// Nearest non-trigger hit along the ray (see `Physics2D::Raycast`).
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask);
+    /// The topmost collider containing the point (see `Physics2D::OverlapPoint`).
+    Collider2D* OverlapPoint(Vec2 point, int layerMask, bool includeTriggers);
+
+    /// Simulated bodies and colliders (for tests and the debug overlay).
+    int bodyCount() const { return static_cast<int>(bodies_.size()); }
+    int colliderCount() const { return static_cast<int>(colliders_.size()); }
+    /// Pairs currently touching or overlapping.
+    int pairCount() { return contacts_.pairCount(); }
+    /// Steps taken so far.
+    uint32_t stepCount() const { return step_; }
+
+    // Component plumbing (called from the components' lifecycle hooks and operations).
+    void AddBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+    void AddCollider(Collider2D& c);
+    void RemoveCollider(Collider2D& c);
+    /// The collider is being destroyed: pending exits that name it go out now, then it is forgotten.
+    void ForgetCollider(Collider2D& c);
+    /// Creates pending bodies and applies `rb`'s designer fields, before a velocity or force call.
+    void PrepareBody(Rigidbody2D& rb);
+
+private:
+    void ProcessPending();
+    void SyncAll(bool fields);
+    void SyncBody(Rigidbody2D& rb, bool fields, bool transforms);
+    void SyncCollider(Collider2D& c, bool fields, bool transforms);
+    void SyncForQuery();
+    static Collider2D::BuiltInputs InputsOf(const Collider2D& c);
+    void CreateBody(Rigidbody2D& rb);
+    void DestroyBody(Rigidbody2D& rb);
+    void BuildCollider(Collider2D& c);
+    void DestroyFixture(Collider2D& c);
+    void UpdateGeometry(Collider2D& c);
+    Rigidbody2D* ResolveBody(const Collider2D& c) const;
+    void ApplyMass(Rigidbody2D& rb);
+    void RefreshProxies(b2Body& body);
+    void WriteBack();
+    void KinematicOverlaps();
+    void SendPointer(GameObject& obj, bool down);
+    Collider2D* PointerCollider(Vec2 point);
+
+    Vec2 gravity_{0, -9.81f};  // before world_: the world is built from it
+    ContactEvents contacts_;   // before world_: the world reports into it until it is gone
+    std::unique_ptr<b2World> world_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<Rigidbody2D*> pendingBodies_;
+    std::vector<Collider2D*> pendingColliders_;
+    uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last transform sync
+    uint64_t nextOrder_ = 1;
+    uint32_t step_ = 0;
+    int ignoreRaycastLayer_ = 2;
+    Ref<GameObject> pressed_;
+};
+
+}  // namespace engine

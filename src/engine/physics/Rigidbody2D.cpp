@@ -1,0 +1,59 @@
+#include "engine/physics/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsUnits.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+using namespace physics_units;
+
+void Rigidbody2D::OnEnable() {
+    PhysicsWorld::Get().AddBody(*this);
+}
+
+void Rigidbody2D::OnDisable() {
+    if (world_) world_->RemoveBody(*this);
+}
+
+Vec2 Rigidbody2D::velocity() const {
+    return body_ ? FromB2(body_->GetLinearVelocity()) : velocityCache_;
+}
+
+void Rigidbody2D::SetVelocity(Vec2 v) {
+    velocityCache_ = v;
+    if (!registered_) return;
+    world_->PrepareBody(*this);
+    if (body_) body_->SetLinearVelocity(ToB2(v));
+}
+
+float Rigidbody2D::angularVelocity() const {
+    return body_ ? body_->GetAngularVelocity() * kRad2Deg : angularVelocityCache_;
+}
+
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (freezeRotation) return;  // Box2D would still turn a body of infinite inertia that is told to
+    angularVelocityCache_ = degreesPerSecond;
+    if (!registered_) return;
+    world_->PrepareBody(*this);
+    if (body_) body_->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
+}
+
+void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+    if (!registered_) return;
+    world_->PrepareBody(*this);  // a kinematic switch made just before must count
+    if (!body_ || body_->GetType() != b2_dynamicBody) return;
+    if (mode == ForceMode2D::Impulse)
+        body_->ApplyLinearImpulseToCenter(ToB2(force), true);
+    else
+        body_->ApplyForceToCenter(ToB2(force), true);
+}
+
+Vec2 Rigidbody2D::position() const {
+    if (body_) return FromB2(body_->GetPosition());
+    Vec3 p = transform().position();
+    return {p.x, p.y};
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class b2Body;
+
+namespace engine {
+
+class PhysicsWorld;
+
+/// How `Rigidbody2D::AddForce` acts.
+enum class ForceMode2D : uint8_t {
+    Force,    ///< mass x world units / s^2, acting over the next physics step
+    Impulse,  ///< mass x world units / s, changing the velocity at once by impulse / mass
+};
+
+/// A simulated body. Colliders on its object and on children without a body of their own move with
+/// it. Dynamic bodies fall (gravity x `gravityScale`) and are pushed by contacts; kinematic bodies
+/// move only by their velocity or their transform, never fall and are never pushed.
+/// Designer fields may be changed at any time; they reach the simulation before the next step and
+/// before any velocity or force call on this body.
+class Rigidbody2D final : public Component {
+public:
+    /// Mass in the game's mass unit (impulse / mass = velocity change). Clamped to 1e-4 .. 1e6.
+    float mass = 1.0f;
+    /// Multiplies the project gravity for this body (the rabbit runs at 80).
+    float gravityScale = 1.0f;
+    /// Kinematic: no gravity, no push from contacts, forces and impulses are ignored.
+    bool isKinematic = false;
+    /// No rotation from contacts (the game's bodies stay upright unless content says otherwise).
+    bool freezeRotation = true;
+    /// Continuous collision against other moving bodies too (a "bullet"); against static colliders
+    /// moving bodies are always swept.
+    bool continuousCollision = false;
+
+    /// Linear velocity in world units per second.
+    Vec2 velocity() const;
+    /// Sets the linear velocity (world units / s). Kept while the object is inactive.
+    void SetVelocity(Vec2 v);
+    /// Angular velocity in degrees per second (counter-clockwise).
+    float angularVelocity() const;
+    /// Ignored while `freezeRotation` is set.
+    void SetAngularVelocity(float degreesPerSecond);
+    /// Applies a force or an impulse at the centre of mass. Ignored for kinematic bodies and for a
+    /// body whose object is inactive.
+    void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
+    /// The body's position in the simulation (world units); equals the transform's after each step
+    /// and after `Physics2D::SyncTransforms`.
+    Vec2 position() const;
+
+private:
+    friend class PhysicsWorld;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Owned and maintained by PhysicsWorld.
+    PhysicsWorld* world_ = nullptr;
+    Transform* transform_ = nullptr;  // cached at registration
+    b2Body* body_ = nullptr;
+    Vec2 velocityCache_{};  // velocity kept while no simulated body exists
+    float angularVelocityCache_ = 0;
+    float appliedMass_ = -1;
+    uint64_t stamp_ = 0;   // transform chain stamp after the last sync or write-back
+    Vec2 lastPosition_{};  // pose last pushed to or read from the body (world units, degrees)
+    float lastAngle_ = 0;
+    Vec2 scale_{1, 1};         // lossy scale the attached colliders were built for
+    uint32_t scaleEpoch_ = 0;  // bumped when that scale changes
+    bool registered_ = false;
+    bool pending_ = false;
+    bool massDirty_ = true;
+    bool proxiesDirty_ = false;
+};
+
+}  // namespace engine
