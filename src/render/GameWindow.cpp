@@ -267,7 +267,8 @@ int GameWindow::Run(engine::Engine& engine) {
             last = SDL_GetPerformanceCounter();
             continue;
         }
-        float dt = static_cast<float>(static_cast<double>(frameStart - last) / freq);
+        float measured = static_cast<float>(static_cast<double>(frameStart - last) / freq);
+        float dt = measured;
         last = frameStart;
         if (options_.frames > 0) dt = kFixedFrame;
         dt = std::clamp(dt, 0.0f, kLongestFrame);
@@ -289,8 +290,9 @@ int GameWindow::Run(engine::Engine& engine) {
             }
         }
         SDL_RenderPresent(sdl_);
-        renderer_->SetFrameTime(static_cast<float>(
-            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq * 1000.0));
+        float workMs =
+            static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq * 1000.0);
+        renderer_->SetFrameTimes(measured * 1000.0f, workMs);
         if (lastFrame) break;
         Pace(frameStart);
     }

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SpriteRenderer.h"
+#include "engine/physics/DebugDraw.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -327,11 +328,31 @@ void Renderer::DrawCover(const engine::CircleCover& cover) {
                      static_cast<int>(ringIndices_.size()));
 }
 
+void Renderer::DrawDebugLines(engine::Engine& engine) {
+    if (!engine::Camera::main()) return;
+    const AtlasRegion& white = atlas_.white();
+    const SDL_FPoint uv[4] = {
+        {white.u0, white.v0}, {white.u0, white.v0}, {white.u0, white.v0}, {white.u0, white.v0}};
+    engine::DebugDraw::ForEachVisible(engine.time(), engine.frameCount(), [&](const engine::DebugLine& l) {
+        SDL_FPoint a = WorldToPixel(l.from), b = WorldToPixel(l.to);
+        float dx = b.x - a.x, dy = b.y - a.y;
+        float len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1e-3f) return;
+        // A line is a quad two pixels wide, so it batches with everything else.
+        float nx = -dy / len, ny = dx / len;
+        const SDL_FPoint corners[4] = {
+            {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+        batch_.Quad(white.texture, corners, uv, ToSdl(l.color));
+    });
+}
+
 void Renderer::DrawOverlay(engine::Engine& engine) {
-    std::snprintf(overlayText_, sizeof overlayText_,
-                  "%.1f ms  %.0f fps   %d calls  %d quads  %d sprites   frame %d", frameMs_,
-                  frameMs_ > 0 ? 1000.0f / frameMs_ : 0.0f, stats_.renderCalls, batch_.quadsDrawn(),
-                  stats_.sprites, engine.frameCount());
+    DrawDebugLines(engine);
+    std::snprintf(
+        overlayText_, sizeof overlayText_,
+        "%.0f fps  %.1f ms/frame  (work %.1f ms)   %d render calls  %d quads  %d sprites   frame %d",
+        frameMs_ > 0 ? 1000.0f / frameMs_ : 0.0f, frameMs_, workMs_, stats_.renderCalls, batch_.quadsDrawn(),
+        stats_.sprites, engine.frameCount());
     float px = std::max(14.0f, height_ / 48.0f);
     SDL_FRect panel{8, 8, text_.MeasureLine(overlayText_, static_cast<int>(px), false) + 16,
                     text_.LineHeight(static_cast<int>(px), false) + 10};

@@ -48,11 +48,15 @@ public:
     /// Forgets rasterised pictures (after the output size changed).
     void OnResize();
 
-    /// The F3 overlay: frame time, render calls, debug lines.
+    /// The F3 overlay: frame time, render calls, and the world's debug lines (`DebugDraw`).
     void SetOverlayVisible(bool visible) { overlay_ = visible; }
     bool overlayVisible() const { return overlay_; }
-    /// Wall-clock duration of the last frame, shown by the overlay (milliseconds).
-    void SetFrameTime(float milliseconds) { frameMs_ = milliseconds; }
+    /// Wall-clock times of the last frame, shown by the overlay (milliseconds): from one frame's
+    /// start to the next, and the part spent updating and drawing.
+    void SetFrameTimes(float periodMs, float workMs) {
+        frameMs_ = periodMs;
+        workMs_ = workMs;
+    }
 
     const Stats& stats() const { return stats_; }
     TextRenderer& text() { return text_; }
@@ -80,6 +84,7 @@ private:
     void DrawCanvases(engine::Engine& engine);
     void DrawCovers(engine::Engine& engine);
     void DrawOverlay(engine::Engine& engine);
+    void DrawDebugLines(engine::Engine& engine);
     void DrawCover(const engine::CircleCover& cover);
 
     SDL_Renderer* sdl_;
@@ -94,7 +99,7 @@ private:
     std::vector<int> ringIndices_;
     Stats stats_;
     bool overlay_ = false;
-    float frameMs_ = 0;
+    float frameMs_ = 0, workMs_ = 0;
     // Camera of the frame being drawn.
     engine::Vec2 camPos_{};
     float ppu_ = 1;
