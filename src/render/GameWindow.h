@@ -74,6 +74,7 @@ public:
     Renderer& renderer() { return *renderer_; }
     AudioOutput& audio() { return audio_; }
     SDL_Renderer* sdlRenderer() { return sdl_; }
+    SDL_Window* sdlWindow() { return window_; }
     /// Frames run so far and the wall-clock seconds they took (benchmarks).
     int framesRun() const { return framesRun_; }
     double secondsRun() const { return secondsRun_; }

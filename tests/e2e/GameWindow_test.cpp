@@ -1,6 +1,7 @@
 // The window front end in this process, on SDL's offscreen video driver: SDL events in, engine
 // input, pause and captures out.
 #include "render/GameWindow.h"
+#include "render/WindowSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <set>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Camera.h"
+#include "engine/physics/DebugDraw.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/synth/SynthClipLoader.h"
@@ -26,6 +30,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputActions.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/ScreenCapture.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +100,10 @@ protected:
         options.vsync = false;
         options.screenshotDir = (dir / "shots").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        unsetenv("SDL_VIDEODRIVER");
+        fs::remove_all(dir);
+    }
 
     // Opens the window on the engine and adds the probe.
     void Open() {
@@ -234,6 +242,62 @@ TEST_F(GameWindowTest, CapturesLandInTheScreenshotFolderOnly) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 640);
     EXPECT_EQ(s->h, 360);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(GameWindowTest, ResizeSetsTheScreenAndClosingSavesTheSize) {
+    options.settingsPath = (dir / "window.json").string();
+    Open();
+    Application::SetTargetFrameRate(30);
+    std::vector<int> widths;
+    window.SetFrameLimit(0);  // until the window is closed
+    int frame = 0;
+    window.onFrame = [&](engine::Engine&) {
+        widths.push_back(Screen::width());
+        if (frame == 1) SDL_SetWindowSize(window.sdlWindow(), 800, 450);
+        if (frame == 9) Push(SDL_Event{SDL_QUIT});
+        ++frame;
+    };
+    uint64_t start = SDL_GetTicks64();
+    ASSERT_EQ(window.Run(engine), 0);
+    double seconds = static_cast<double>(SDL_GetTicks64() - start) / 1000.0;
+    ASSERT_EQ(widths.size(), 10u);  // the frame after the close request never runs
+    EXPECT_EQ(widths[0], 640);
+    EXPECT_EQ(widths.back(), 800);
+    EXPECT_GE(seconds, 9 / 30.0 - 0.02) << "paced to the target frame rate";
+    render::WindowSettings saved;
+    ASSERT_TRUE(saved.Load(options.settingsPath));
+    EXPECT_EQ(saved.width, 800);
+    EXPECT_EQ(saved.height, 450);
+}
+
+TEST_F(GameWindowTest, F3ShowsFrameStatsAndDebugLines) {
+    fs::path png = dir / "overlay.png";
+    options.capturePath = png.string();
+    Open();
+    GameObject* cam = engine.activeScene().CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+    probe->onUpdate = [] { DebugDraw::Line({-100, -1}, {100, -1}, {1, 0, 0, 1}); };
+    RunFrames(3, [&](int f) {
+        if (f == 0) Push(KeyEvent(SDL_KEYDOWN, SDLK_F3));
+    });
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    auto at = [&](int x, int y) {
+        return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+    };
+    // Orthographic size 5 on 360 pixels: world y -1 is 36 pixels below the centre.
+    EXPECT_EQ(at(320, 180 + 36), 0xFF0000u);
+    EXPECT_EQ(at(320, 100), 0x0000FFu);
+    // The stats panel (dark, with light text) in the top-left corner.
+    std::set<uint32_t> colours;
+    for (int y = 8; y < 30; ++y)
+        for (int x = 8; x < 200; ++x) colours.insert(at(x, y));
+    EXPECT_GT(colours.size(), 8u);
+    EXPECT_EQ(colours.count(0x0000FFu), 0u);
     SDL_FreeSurface(s);
 }
 
