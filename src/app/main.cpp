@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
     app.get_option("--level")->excludes("--scene");
     CLI11_PARSE(app, argc, argv);
-    if (!o.capture.empty() && o.frames <= 0) {
-        std::fputs("quickhop: --capture needs --frames\n", stderr);
+    if (!o.capture.empty() && (o.frames <= 0 || o.headless)) {
+        std::fputs("quickhop: --capture needs --frames and a window (not --headless)\n", stderr);
         return 2;
     }
 

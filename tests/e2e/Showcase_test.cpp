@@ -68,6 +68,18 @@ bool Near(Pixel p, Pixel want, int tolerance) {
               "Run scripts/bootstrap (it installs xvfb and xauth).";
 }
 
+// xvfb-run -a picks a free display number; two runs starting at the same moment can pick the same
+// one, and then one of them fails to start its server. That is the harness, not the game: retry.
+e2e::ProcessResult RunInVirtualDisplay(std::vector<std::string> args) {
+    args.insert(args.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"});
+    e2e::ProcessResult r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        r = e2e::RunProcess(args);
+        if (r.output.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return r;
+}
+
 class ShowcaseRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,9 +93,9 @@ protected:
 TEST_F(ShowcaseRun, DrawsTheShowcaseScene) {
     ASSERT_TRUE(RequireXvfb());
     fs::path png = dir_ / "showcase.png";
-    auto run = e2e::RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", QUICKHOP_BINARY, "--scene",
-                                std::string(QUICKHOP_CONTENT_DIR) + "/scenes/showcase.json", "--frames", "60",
-                                "--capture", png.string(), "--mute", "--data-dir", (dir_ / "data").string()});
+    auto run = RunInVirtualDisplay(
+        {QUICKHOP_BINARY, "--scene", std::string(QUICKHOP_CONTENT_DIR) + "/scenes/showcase.json", "--frames",
+         "60", "--capture", png.string(), "--mute", "--data-dir", (dir_ / "data").string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Picture pic(png.string());
     ASSERT_TRUE(pic.ok()) << "no PNG at " << png << ": " << IMG_GetError();
@@ -110,8 +122,8 @@ TEST_F(ShowcaseRun, PlaysItsSoundsThroughTheMixer) {
     fs::path raw = dir_ / "sound.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    auto run = e2e::RunProcess({"xvfb-run", "-a", QUICKHOP_BINARY, "--scene", "showcase", "--frames", "90",
-                                "--data-dir", (dir_ / "data").string()});
+    auto run = RunInVirtualDisplay(
+        {QUICKHOP_BINARY, "--scene", "showcase", "--frames", "90", "--data-dir", (dir_ / "data").string()});
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     ASSERT_EQ(run.exitCode, 0) << run.output;
