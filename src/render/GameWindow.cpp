@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputActions.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Screen.h"
@@ -222,6 +223,7 @@ void GameWindow::Attach(engine::Engine& engine) {
     if (attached_ == &engine) return;
     attached_ = &engine;
     engine.SetInputSource(&input_);
+    engine.GetSystem<engine::InputActions>();  // exists before game code subscribes to the pause key
     engine::ScreenCapture::SetFrontEndAttached(true);
     engine::Application::SetURLOpener([](const std::string& url) {
         // SDL starts the desktop's opener with an argument list, without a shell.
