@@ -310,7 +310,8 @@ void RegisterUiAnimationProperties() {
         "RectTransform.anchoredPosition.y", [](RectTransform& r, float v) { r.anchoredPosition.y = v; });
     AnimationBindings::RegisterSprite<Image>("Image.sprite", [](Image& i, const Sprite* s) { i.sprite = s; });
     // The circular transition.
-    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.radius", [](CircleCover& c, float v) { c.radius = v; });
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.radius",
+                                                  [](CircleCover& c, float v) { c.radius = v; });
     AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.x",
                                                   [](CircleCover& c, float v) { c.center.x = v; });
     AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.y",
