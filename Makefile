@@ -24,7 +24,7 @@ test: build
 test-asan: bootstrap
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=0 ctest --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
 
 bench: release
 	@for b in build/release/tools/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done

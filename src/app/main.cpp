@@ -1,33 +1,174 @@
-// The quickhop executable. All work happens in the engine and the game; this file only reads
-// the command line.
+// The quickhop executable: reads the command line, then either opens the game's window or runs
+// headless. Everything else happens in the engine, the game and the front end.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Engine.h"
+#include "engine/core/EngineRegistration.h"
 #include "engine/core/HeadlessRunner.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Paths.h"
+#include "game/Registration.h"
+#include "game/services/SavingScript.h"
+#include "render/GameWindow.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Options {
+    int level = 0;
+    std::string scene;
+    std::string dataDir;
+    bool fullscreen = false;
+    std::string size;
+    bool mute = false;
+    std::string screenshotDir;
+    bool headless = false;
+    int frames = -1;  // not given
+    std::string capture;
+};
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    unsigned a = 0, b = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%u%c%u%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 160 || b < 120 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+// Every component type content may name, engine first.
+void RegisterTypes(engine::TypeRegistry& registry) {
+    engine::RegisterEngineComponents(registry);
+    game::RegisterComponents(registry);
+}
+
+// A scene given on the command line: a file as given, a path inside content/, or a scene name.
+std::string ResolveScene(const std::string& scene) {
+    if (fs::exists(scene)) return scene;
+    if (fs::exists(engine::Resources::ContentPath(scene))) return engine::Resources::ContentPath(scene);
+    std::string named = engine::Resources::ContentPath("scenes/" + scene + ".json");
+    return fs::exists(named) ? named : scene;
+}
+
+// The scene file a run starts in: --scene, else --level's build entry, else the boot scene, else
+// (a content tree without a build list) the showcase. Empty, with `error` set, when there is none.
+std::string StartScene(const Options& o, std::string& error) {
+    if (!o.scene.empty()) return ResolveScene(o.scene);
+    // The build list is read through the scene manager, which lives in an engine.
+    engine::Engine probe;
+    probe.GetSystem<engine::SceneManager>();
+    if (o.level > 0) {
+        std::string path = engine::SceneManager::ScenePath(o.level + 1);
+        if (path.empty())
+            error = "level " + std::to_string(o.level) + " is not in the build list (content/build.json)";
+        return path;
+    }
+    std::string boot = engine::SceneManager::ScenePath(0);
+    return boot.empty() ? engine::Resources::ContentPath("scenes/showcase.json") : boot;
+}
+
+int RunHeadless(const Options& o, const std::string& scene, const std::string& dataDir) {
+    engine::HeadlessOptions h;
+    h.scenePath = scene;
+    h.frames = o.frames >= 0 ? o.frames : 60;
+    h.dataDir = dataDir;
+    // The runner registers the engine's own types; the modules and content fields follow.
+    h.registerGame = [](engine::TypeRegistry& r) { game::RegisterComponents(r); };
+    engine::HeadlessResult result = engine::RunHeadless(h);
+    if (!result.error.empty()) std::fprintf(stderr, "%s\n", result.error.c_str());
+    return result.exitCode;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Quickhop"};
-    bool headless = false;
-    engine::HeadlessOptions options;
-    app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--scene", options.scenePath, "Scene file to start in");
-    app.add_option("--frames", options.frames, "Frames of 1/60 s to run (headless; default 60)");
-    app.add_option("--data-dir", options.dataDir, "Folder for saved progress and logs");
+    Options o;
+    CLI::App app{"Quickhop: a one-finger platform game"};
+    app.add_option("--level", o.level, "start level N directly (1..54)")->check(CLI::Range(1, 54));
+    app.add_option("--scene", o.scene, "start in this scene file (or a scene name in content/scenes)");
+    app.add_option("--data-dir", o.dataDir, "folder for progress, settings and screenshots");
+    app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
+    app.add_option("--size", o.size, "window size in points, e.g. 1280x720");
+    app.add_flag("--mute", o.mute, "no sound output");
+    app.add_option("--screenshot-dir", o.screenshotDir,
+                   "folder for screenshots (default: <data-dir>/screenshots)");
+    app.add_flag("--headless", o.headless, "run without a window");
+    app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit");
+    app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
+    app.get_option("--level")->excludes("--scene");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : 2;
+        // Help and version print and succeed; every other command-line fault exits with 2.
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
-    if (!headless) {
-        std::fputs("quickhop: only --headless runs are available in this build\n", stderr);
+    if (app.count("--frames") && o.frames < 0) {
+        std::fputs("--frames must not be negative\n", stderr);
         return 2;
     }
-    if (options.scenePath.empty()) {
-        std::fputs("--scene is required with --headless\n", stderr);
+    if (!o.capture.empty() && (o.frames <= 0 || o.headless)) {
+        std::fputs("quickhop: --capture needs --frames and a window (not --headless)\n", stderr);
         return 2;
     }
-    engine::HeadlessResult result = engine::RunHeadless(options);
-    if (!result.error.empty()) std::fprintf(stderr, "%s\n", result.error.c_str());
-    return result.exitCode;
+
+    std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
+    // The store's development screenshot key works only when a folder was asked for.
+    if (!o.screenshotDir.empty()) game::SavingScript::SetScreenshotDirectory(o.screenshotDir);
+    engine::Paths::SetDataDirectory(dataDir);
+    std::string error;
+    std::string scene = StartScene(o, error);
+    if (scene.empty()) {
+        std::fprintf(stderr, "quickhop: %s\n", error.c_str());
+        return 2;
+    }
+    if (o.headless) return RunHeadless(o, scene, dataDir);
+
+    render::GameWindow::Options w;
+    if (!o.size.empty()) {
+        if (!ParseSize(o.size, w.width, w.height)) {
+            std::fprintf(stderr, "quickhop: --size wants WIDTHxHEIGHT, e.g. 1280x720 (got '%s')\n",
+                         o.size.c_str());
+            return 2;
+        }
+        w.sizeGiven = true;
+    }
+    w.fullscreen = o.fullscreen;
+    w.mute = o.mute;
+    w.frames = std::max(o.frames, 0);  // 0: until the window closes
+    w.capturePath = o.capture;
+    if (!dataDir.empty()) w.settingsPath = (fs::path(dataDir) / "window.json").string();
+    if (!o.screenshotDir.empty())
+        w.screenshotDir = o.screenshotDir;
+    else if (!dataDir.empty())
+        w.screenshotDir = (fs::path(dataDir) / "screenshots").string();
+
+    RegisterTypes(engine::TypeRegistry::Global());
+    engine::Engine engine;
+    engine.GetSystem<engine::SceneManager>();
+    render::GameWindow window;
+    if (!window.Open(w, error)) {
+        std::fprintf(stderr, "quickhop: %s; run with --headless, or under xvfb-run\n", error.c_str());
+        return 1;
+    }
+    window.Attach(engine);
+    std::unique_ptr<engine::Scene> start =
+        engine::SceneLoader::LoadScene(scene, engine::SceneManager::BuildIndexOf(scene), error);
+    if (!start) {
+        std::fprintf(stderr, "quickhop: %s\n", error.c_str());
+        return 2;
+    }
+    engine.QueueActiveScene(std::move(start));
+    return window.Run(engine);
 }

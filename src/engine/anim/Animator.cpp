@@ -26,20 +26,6 @@ constexpr int kMaxSteps = 8;
 // A frame longer than this many passes of a looping clip fires the events of the last ones only.
 constexpr long long kMaxWraps = 16;
 
-const char* TypeName(Type t) {
-    switch (t) {
-        case Type::Float:
-            return "float";
-        case Type::Int:
-            return "int";
-        case Type::Bool:
-            return "bool";
-        case Type::Trigger:
-            return "trigger";
-    }
-    return "?";
-}
-
 // An exit time below 1 on a looping state comes round again on every pass.
 bool RepeatsEachPass(const AnimatorController::Transition& t, const AnimatorController::State& s) {
     return s.loop && t.exitTime < 1.0f;
@@ -164,8 +150,8 @@ Animator::Value* Animator::Find(std::string_view name, Type type) const {
     if (p.type != type) {
         bound_->WarnOnce(kWrongType, name, [&] {
             return "Parameter '" + std::string(name) + "' of animator controller '" + bound_->name() +
-                   "' is a " + TypeName(p.type) + ", not a " + TypeName(type) + " (animator on '" +
-                   this->name() + "')";
+                   "' is a " + AnimatorController::TypeName(p.type) + ", not a " +
+                   AnimatorController::TypeName(type) + " (animator on '" + this->name() + "')";
         });
         return nullptr;
     }

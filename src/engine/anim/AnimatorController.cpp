@@ -29,20 +29,6 @@ namespace {
 using Type = AnimatorController::ParameterType;
 using Mode = AnimatorController::ConditionMode;
 
-const char* TypeName(Type t) {
-    switch (t) {
-        case Type::Float:
-            return "float";
-        case Type::Int:
-            return "int";
-        case Type::Bool:
-            return "bool";
-        case Type::Trigger:
-            return "trigger";
-    }
-    return "?";
-}
-
 bool ReadParameter(const Json& j, AnimatorController::Parameter& p, const std::string& where,
                    std::string& error) {
     std::string type;
@@ -97,8 +83,8 @@ bool ReadCondition(const Json& j, const AnimatorController& c, AnimatorControlle
     }
     const auto& p = c.parameters()[static_cast<size_t>(cond.parameter)];
     auto bad = [&](const char* allowed) {
-        error = where + ".mode: '" + mode + "' does not apply to " + TypeName(p.type) + " parameter '" +
-                p.name + "' (use " + allowed + ")";
+        error = where + ".mode: '" + mode + "' does not apply to " + AnimatorController::TypeName(p.type) +
+                " parameter '" + p.name + "' (use " + allowed + ")";
         return false;
     };
     bool needsValue = false;
@@ -142,7 +128,8 @@ bool ReadCondition(const Json& j, const AnimatorController& c, AnimatorControlle
             break;
     }
     if (!needsValue && j.contains("value")) {
-        error = where + ".value: a " + std::string(TypeName(p.type)) + " condition takes no value";
+        error = where + ".value: a " + std::string(AnimatorController::TypeName(p.type)) +
+                " condition takes no value";
         return false;
     }
     return true;
@@ -303,6 +290,20 @@ std::unique_ptr<AnimatorController> AnimatorController::Load(const std::string& 
     std::string text;
     if (!animjson::ReadFile(file, text, error)) return nullptr;
     return Parse(text, name, file, error);
+}
+
+const char* AnimatorController::TypeName(ParameterType t) {
+    switch (t) {
+        case ParameterType::Float:
+            return "float";
+        case ParameterType::Int:
+            return "int";
+        case ParameterType::Bool:
+            return "bool";
+        case ParameterType::Trigger:
+            return "trigger";
+    }
+    return "?";
 }
 
 }  // namespace engine

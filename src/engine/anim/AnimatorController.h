@@ -17,6 +17,8 @@ namespace engine {
 class AnimatorController {
 public:
     enum class ParameterType { Float, Int, Bool, Trigger };
+    /// "float", "int", "bool" or "trigger", for messages.
+    static const char* TypeName(ParameterType t);
     struct Parameter {
         std::string name;
         ParameterType type = ParameterType::Float;

@@ -9,7 +9,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/synth/SynthClipLoader.h"
 #include "engine/core/Camera.h"
+#include "engine/core/CircleCover.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
@@ -48,17 +50,24 @@ struct FieldTraits<ParticleSystem::MinMax> {
     }
 };
 
-/// A burst: {"time": seconds, "count": particles}.
+/// A burst: [seconds, particles] or {"time": seconds, "count": particles}.
 template <>
 struct FieldTraits<ParticleSystem::Burst> {
-    static std::string Name() { return "burst {time, count}"; }
+    static std::string Name() { return "burst [time, count]"; }
     static std::string Load(ParticleSystem::Burst& out, const void* json, LoadContext&) {
         const auto& j = *static_cast<const nlohmann::ordered_json*>(json);
-        if (!j.is_object() || !j.contains("time") || !j.contains("count") || !j["time"].is_number() ||
-            !j["count"].is_number_integer() || j.size() != 2)
+        const nlohmann::ordered_json *time = nullptr, *count = nullptr;
+        if (j.is_array() && j.size() == 2) {
+            time = &j[0];
+            count = &j[1];
+        } else if (j.is_object() && j.size() == 2 && j.contains("time") && j.contains("count")) {
+            time = &j["time"];
+            count = &j["count"];
+        }
+        if (!time || !count || !time->is_number() || !count->is_number_integer())
             return FieldJson::WrongType(json, Name());
-        out.time = j["time"].get<float>();
-        out.count = j["count"].get<int>();
+        out.time = time->get<float>();
+        out.count = count->get<int>();
         return out.count < 0 ? "a burst count cannot be negative" : std::string();
     }
 };
@@ -300,6 +309,15 @@ void RegisterUiAnimationProperties() {
     AnimationBindings::RegisterFloat<RectTransform>(
         "RectTransform.anchoredPosition.y", [](RectTransform& r, float v) { r.anchoredPosition.y = v; });
     AnimationBindings::RegisterSprite<Image>("Image.sprite", [](Image& i, const Sprite* s) { i.sprite = s; });
+    // The circular transition.
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.radius",
+                                                  [](CircleCover& c, float v) { c.radius = v; });
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.x",
+                                                  [](CircleCover& c, float v) { c.center.x = v; });
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.y",
+                                                  [](CircleCover& c, float v) { c.center.y = v; });
+    AnimationBindings::RegisterFloat<CircleCover>("CircleCover.color.a",
+                                                  [](CircleCover& c, float v) { c.color.a = v; });
 }
 
 }  // namespace
@@ -308,7 +326,8 @@ void RegisterEngineComponents(TypeRegistry& r) {
     Prefab::RegisterLoader();
     RegisterEnums();
     RegisterAnimationModule(r);  // controller and clip loaders, Animator / ParticleSystem operations
-    RegisterAudioModule(r);      // clip loader, AudioSource operations
+    RegisterAudioModule(r, /*installClipLoader=*/false);  // AudioSource operations
+    InstallSynthClipLoader();  // clips are synthesized from their recipes, with their exact length
     RegisterUiAnimationProperties();
 
     // Alphabetical.
@@ -321,6 +340,7 @@ void RegisterEngineComponents(TypeRegistry& r) {
     Add<CanvasGroup>(r, "CanvasGroup", ReflectCanvasGroup);
     Add<CanvasScaler>(r, "CanvasScaler", ReflectCanvasScaler);
     Add<CircleCollider2D>(r, "CircleCollider2D", ReflectCircleCollider2D);
+    r.Add<CircleCover>("CircleCover");
     Add<EventSystem>(r, "EventSystem", ReflectEventSystem);
     Add<Image>(r, "Image", ReflectImage);
     Add<ParticleSystem>(r, "ParticleSystem", ReflectParticleSystem);

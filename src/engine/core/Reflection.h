@@ -155,8 +155,7 @@ public:
 
     /// A designer field, named as in scene files. The member may belong to a base class of T.
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& field(std::string name, M B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, M B::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldTraits<M>::Name();

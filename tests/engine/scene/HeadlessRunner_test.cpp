@@ -64,7 +64,6 @@ TEST_F(HeadlessBinary, ExitStatusAndMessageForEachKindOfRun) {
         {"--headless --scene '" + good + "' --frames x", 2, "", "Could not convert: --frames = x"},
         {"--headless --scene '" + good + "' --frames -1", 2, "--frames must not be negative\n", ""},
         {"--headless --bogus", 2, "", "The following argument was not expected: --bogus"},
-        {"--headless", 2, "--scene is required with --headless\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

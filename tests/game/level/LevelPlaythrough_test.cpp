@@ -50,7 +50,7 @@ TEST(LevelPlaythrough, FromTheFirstTapToTheMap) {
 
     f.Seconds(1.1f);
     ASSERT_TRUE(f.endLevelPanel->activeSelf());  // opened 1 s after the portal
-    f.Seconds(0.65f);                             // the first key unlocks 0.7 s after the panel
+    f.Seconds(0.65f);                            // the first key unlocks 0.7 s after the panel
     EXPECT_TRUE(LevelFixture::Triggered(f.lvlEndKey[0]->GetComponent<engine::Animator>(), "unlock"));
     f.Seconds(0.3f);  // the portal halts the rabbit 2 s after it entered
     EXPECT_TRUE(f.player->playerStop);

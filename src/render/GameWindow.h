@@ -1,0 +1,117 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "render/AudioOutput.h"
+#include "render/Renderer.h"
+#include "render/SdlInput.h"
+#include "render/WindowSettings.h"
+
+namespace engine {
+class Engine;
+class Scene;
+}  // namespace engine
+
+namespace render {
+
+/// The game's window and main loop: SDL video, the renderer, sound, input, window state, frame
+/// pacing, screenshots. Runs an engine frame by frame: input → UpdateFrame → draw → EndFrame →
+/// captures → present.
+class GameWindow {
+public:
+    struct Options {
+        std::string title = "Quickhop";
+        int width = 1280;  ///< window points; used when `sizeGiven` or no saved size exists
+        int height = 720;
+        bool sizeGiven = false;
+        bool fullscreen = false;
+        bool mute = false;
+        bool vsync = true;
+        /// The window size is remembered here (empty: not remembered).
+        std::string settingsPath;
+        /// Captures the game asks for land in this folder (empty: captures are refused).
+        std::string screenshotDir;
+        /// > 0: each `Run` stops after this many frames (tests, benchmarks). Frames then advance game time by
+        /// exactly 1/60 s, so the result does not depend on the machine's speed.
+        int frames = 0;
+        /// With `frames`: the last frame is written here as PNG.
+        std::string capturePath;
+        /// No frame pacing (benchmarks): run as fast as the machine draws.
+        bool unpaced = false;
+    };
+
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    /// Starts SDL video and opens the window. False with a one-line `error` when there is no
+    /// display (or the window cannot be made).
+    bool Open(const Options& options, std::string& error);
+    /// Connects the window to `engine`: input, screen size, sound backend, screenshots, the URL
+    /// opener. Call after `Open` and before the first scene loads, so that sounds a scene starts
+    /// as it wakes are heard. `Run` attaches by itself when this was not called.
+    void Attach(engine::Engine& engine);
+    /// Runs frames until the window closes, the frame count is reached or `RequestQuit`, then
+    /// detaches from the engine. Returns the process exit code (non-zero when the capture could
+    /// not be written).
+    int Run(engine::Engine& engine);
+    void RequestQuit() { quit_ = true; }
+    /// Changes `Options::frames` for the next `Run` (0: run until the window closes).
+    void SetFrameLimit(int frames) { options_.frames = frames; }
+
+    /// Called once per frame after UpdateFrame and before drawing. SDL events pushed here are
+    /// read at the start of the next frame.
+    std::function<void(engine::Engine&)> onFrame;
+    /// Called when the application is paused (focus lost or minimised) or resumed.
+    std::function<void(bool paused)> onPause;
+    /// Called once before the loop ends because the window closed (flush pending saves here).
+    std::function<void()> onQuit;
+
+    Renderer& renderer() { return *renderer_; }
+    AudioOutput& audio() { return audio_; }
+    SDL_Renderer* sdlRenderer() { return sdl_; }
+    SDL_Window* sdlWindow() { return window_; }
+    /// Frames run so far and the wall-clock seconds they took (benchmarks).
+    int framesRun() const { return framesRun_; }
+    double secondsRun() const { return secondsRun_; }
+    /// Sum over the frames run of their render calls.
+    long long totalRenderCalls() const { return totalCalls_; }
+
+private:
+    void Detach(engine::Engine& engine);
+    void PollEvents(engine::Engine& engine);
+    void UpdateSizes();
+    void SetPaused(engine::Engine& engine, bool paused);
+    void ToggleFullscreen();
+    void ServeCaptures();
+    void Pace(uint64_t frameStart);
+    int TargetFrameRate() const;
+
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    AudioOutput audio_;
+    SdlInput input_;
+    WindowSettings settings_;
+    int drawableW_ = 1, drawableH_ = 1;
+    bool quit_ = false;
+    bool closed_ = false;
+    bool paused_ = false;
+    bool minimised_ = false;
+    bool hasFocus_ = true;
+    bool resized_ = false;
+    int framesRun_ = 0;
+    double secondsRun_ = 0;
+    long long totalCalls_ = 0;
+    bool captureFailed_ = false;
+    std::string pendingPath_;
+    engine::Engine* attached_ = nullptr;
+    std::function<void(engine::Scene&)> previousActivated_;
+};
+
+}  // namespace render

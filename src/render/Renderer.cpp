@@ -1,0 +1,367 @@
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Camera.h"
+#include "engine/core/CircleCover.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SpriteRenderer.h"
+#include "engine/physics/DebugDraw.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+namespace render {
+namespace {
+constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Guards against a content mistake (a tiled sprite over a huge area) eating the frame.
+constexpr int kMaxTilesPerSprite = 4096;
+
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+}  // namespace
+
+SDL_Color ToSdl(const engine::Color& c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+Renderer::Renderer(SDL_Renderer* renderer)
+    : sdl_(renderer), atlas_(renderer), batch_(renderer), sprites_(atlas_), text_(atlas_, batch_) {
+    atlas_.beforeClear = [this] { batch_.Flush(); };
+    items_.reserve(4096);
+    covers_.reserve(16);
+    uiItems_.reserve(1024);
+    ring_.reserve(3 * 260);
+    ringIndices_.reserve(12 * 260);
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string& error) {
+    return text_.Open(kFontRegular, kFontBold, error);
+}
+
+void Renderer::OnResize() {
+    sprites_.Clear();
+    atlas_.Clear();
+}
+
+SDL_FPoint Renderer::WorldToPixel(engine::Vec2 w) const {
+    return {(w.x - camPos_.x) * ppu_ + width_ * 0.5f, height_ * 0.5f - (w.y - camPos_.y) * ppu_};
+}
+
+void Renderer::DrawFrame(engine::Engine& engine, int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    batch_.ResetCounters();
+    stats_.sprites = 0;
+
+    engine::Camera* cam = engine::Camera::main();
+    engine::Color bg = cam ? cam->backgroundColor : engine::Color{0, 0, 0, 1};
+    SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderClear(sdl_);
+    batch_.CountCall();
+
+    if (cam) {
+        engine::Vec3 p = cam->transform().position();
+        camPos_ = {p.x, p.y};
+        ppu_ = height_ / (2.0f * std::max(1e-4f, cam->orthographicSize));
+        engine::Vec2 half{width_ * 0.5f / ppu_, height_ * 0.5f / ppu_};
+        viewMin_ = camPos_ - half;
+        viewMax_ = camPos_ + half;
+        CollectWorld(engine);
+        for (const Item& it : items_) {
+            if (it.kind == kSprite)
+                DrawSprite(*static_cast<const engine::SpriteRenderer*>(it.ptr));
+            else
+                DrawParticles(it.ptr);
+        }
+    }
+    DrawCanvases(engine);
+    DrawCovers(engine);
+    if (overlay_) DrawOverlay(engine);
+    batch_.Flush();
+    stats_.renderCalls = batch_.renderCalls();
+    stats_.quads = batch_.quadsDrawn();
+    stats_.rasterCount = sprites_.rasterCount();
+}
+
+void Renderer::CollectWorld(engine::Engine& engine) {
+    items_.clear();
+    uint32_t seq = 0;
+    engine.ForEachObject([&](engine::GameObject& obj) {
+        if (!obj.activeInHierarchy() || obj.destroyRequested()) return;
+        for (const auto& c : obj.components()) {
+            if (auto* ps = dynamic_cast<const engine::ParticleSystem*>(c.get())) {
+                if (ps->enabled() && ps->particleCount() > 0 && items_.size() < items_.capacity())
+                    items_.push_back({engine::SortingLayers::IndexOf(ps->sortingLayerName), ps->sortingOrder,
+                                      obj.transform().position().z, seq++, ps, kParticles});
+                continue;
+            }
+            auto* sr = dynamic_cast<const engine::SpriteRenderer*>(c.get());
+            if (!sr || !sr->enabled() || !sr->sprite || sr->color.a <= 0.0f) continue;
+            // Cull by a circle around the bounds, so rotated sprites are kept when visible.
+            engine::Bounds b = sr->bounds();
+            float r = b.extents.Length();
+            if (b.center.x + r < viewMin_.x || b.center.x - r > viewMax_.x || b.center.y + r < viewMin_.y ||
+                b.center.y - r > viewMax_.y)
+                continue;
+            if (items_.size() == items_.capacity()) return;  // fixed budget per frame
+            items_.push_back({engine::SortingLayers::IndexOf(sr->sortingLayerName), sr->sortingOrder,
+                              obj.transform().position().z, seq++, sr, kSprite});
+        }
+    });
+    // Layer, then order in layer, then the farther object first, then creation order.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.seq < b.seq;
+    });
+}
+
+void Renderer::DrawSprite(const engine::SpriteRenderer& sr) {
+    const engine::Sprite& sprite = *sr.sprite;
+    const engine::Transform& t = sr.transform();
+    engine::Vec3 pos = t.position();
+    engine::Vec3 scale = t.lossyScale();
+    float mirrorX = (scale.x < 0) != sr.flipX ? -1.0f : 1.0f;
+    float mirrorY = (scale.y < 0) != sr.flipY ? -1.0f : 1.0f;
+    float sx = std::abs(scale.x), sy = std::abs(scale.y);
+    if (sx <= 0 || sy <= 0) return;
+    float rad = t.rotation() * engine::kDeg2Rad;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    SDL_Color color = ToSdl(sr.color);
+
+    bool tiled = sr.drawMode == engine::SpriteRenderer::DrawMode::Tiled;
+    engine::Vec2 area = tiled ? sr.size : sprite.size;  // local units
+    engine::Vec2 tile = sprite.size;                    // one picture, local units
+    if (tile.x <= 0 || tile.y <= 0 || area.x <= 0 || area.y <= 0) return;
+    const AtlasRegion region = sprites_.Get(sprite, tile.x * sx * ppu_, tile.y * sy * ppu_);
+    if (!region) return;
+    ++stats_.sprites;
+
+    // Local rectangle of the whole area around the pivot (scaled, not yet mirrored).
+    float x0 = -sprite.pivot.x * area.x * sx, y0 = -sprite.pivot.y * area.y * sy;
+    float tw = tile.x * sx, th = tile.y * sy;
+    int nx = tiled ? static_cast<int>(std::ceil(area.x / tile.x - 1e-3f)) : 1;
+    int ny = tiled ? static_cast<int>(std::ceil(area.y / tile.y - 1e-3f)) : 1;
+    if (nx * ny > kMaxTilesPerSprite) return;
+    float areaW = area.x * sx, areaH = area.y * sy;
+
+    auto toPixel = [&](float lx, float ly) {
+        lx *= mirrorX;
+        ly *= mirrorY;
+        engine::Vec2 w{pos.x + lx * cs - ly * sn, pos.y + lx * sn + ly * cs};
+        return WorldToPixel(w);
+    };
+    for (int j = 0; j < ny; ++j) {
+        float ly0 = y0 + j * th, ly1 = std::min(y0 + (j + 1) * th, y0 + areaH);
+        float fv = (ly1 - ly0) / th;  // part of the tile shown (top part when cut)
+        for (int i = 0; i < nx; ++i) {
+            float lx0 = x0 + i * tw, lx1 = std::min(x0 + (i + 1) * tw, x0 + areaW);
+            float fu = (lx1 - lx0) / tw;
+            float u0 = region.u0, u1 = region.u0 + (region.u1 - region.u0) * fu;
+            // Texture v grows downwards; a cut tile keeps its bottom edge at the area's bottom.
+            float v1 = region.v1, v0 = region.v1 - (region.v1 - region.v0) * fv;
+            const SDL_FPoint corners[4] = {toPixel(lx0, ly1), toPixel(lx1, ly1), toPixel(lx1, ly0),
+                                           toPixel(lx0, ly0)};
+            const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+            batch_.Quad(region.texture, corners, uv, color);
+        }
+    }
+}
+
+void Renderer::DrawParticles(const void* system) {
+    const auto& ps = *static_cast<const engine::ParticleSystem*>(system);
+    const engine::Sprite* sprite = ps.sprite ? ps.sprite : engine::Resources::GetSprite("dot");
+    // One raster per system, at the largest size its particles reach; quads scale it down.
+    float largest = std::max(ps.startSize.min, ps.startSize.max) *
+                    std::max({ps.sizeOverLifetimeStart, ps.sizeOverLifetimeEnd, 0.0f});
+    AtlasRegion region;
+    float aspect = 1.0f;
+    if (sprite && sprite->size.x > 0 && sprite->size.y > 0) {
+        aspect = sprite->size.y / sprite->size.x;
+        region = sprites_.Get(*sprite, largest * ppu_, largest * aspect * ppu_);
+    }
+    if (!region) region = atlas_.white();
+    for (const engine::ParticleSystem::Particle& p : ps.particles()) {
+        if (p.size <= 0.0f || p.color.a <= 0.0f) continue;
+        engine::Vec3 pos = ps.WorldPosition(p);
+        float hw = p.size * 0.5f, hh = p.size * aspect * 0.5f;
+        if (pos.x + hw < viewMin_.x || pos.x - hw > viewMax_.x || pos.y + hh < viewMin_.y ||
+            pos.y - hh > viewMax_.y)
+            continue;
+        float rad = ps.WorldRotation(p) * engine::kDeg2Rad;
+        float cs = std::cos(rad), sn = std::sin(rad);
+        auto corner = [&](float lx, float ly) {
+            return WorldToPixel({pos.x + lx * cs - ly * sn, pos.y + lx * sn + ly * cs});
+        };
+        const SDL_FPoint corners[4] = {corner(-hw, hh), corner(hw, hh), corner(hw, -hh), corner(-hw, -hh)};
+        const SDL_FPoint uv[4] = {
+            {region.u0, region.v0}, {region.u1, region.v0}, {region.u1, region.v1}, {region.u0, region.v1}};
+        batch_.Quad(region.texture, corners, uv, ToSdl(p.color));
+    }
+}
+
+void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
+    engine::UISystem* ui = engine::UISystem::Find();
+    if (!ui) return;
+    ui->BuildDrawList(uiItems_);
+    const float h = static_cast<float>(height_);
+    for (const engine::UIDrawItem& item : uiItems_) {
+        // Interface rectangles are bottom-left pixels; SDL wants top-left.
+        SDL_FRect r{item.rect.x, h - item.rect.y - item.rect.height, item.rect.width, item.rect.height};
+        SDL_Color color = ToSdl(item.color);
+        if (color.a == 0) continue;
+        if (item.kind == engine::UIDrawItem::Kind::Image) {
+            const engine::Sprite* sprite = item.image ? item.image->sprite : nullptr;
+            if (!sprite) {
+                batch_.Rect(atlas_.white(), r, color);
+                continue;
+            }
+            // The raster is made for the whole sprite at the size it would have uncut.
+            float fullW = item.uv.width > 0 ? r.w / item.uv.width : r.w;
+            float fullH = item.uv.height > 0 ? r.h / item.uv.height : r.h;
+            AtlasRegion region = sprites_.Get(*sprite, fullW, fullH);
+            if (!region) continue;
+            // uv has its origin bottom-left; texture rows run downwards.
+            batch_.Rect(region, r, color, item.uv.x, 1.0f - (item.uv.y + item.uv.height),
+                        item.uv.x + item.uv.width, 1.0f - item.uv.y);
+        } else if (item.text) {
+            TextRenderer::Style style;
+            style.pixelSize = static_cast<int>(std::lround(item.fontPixelSize));
+            style.color = color;
+            const std::string& font = item.text->font;
+            style.bold = font.find("Bold") != std::string::npos || font.find("bold") != std::string::npos;
+            using A = engine::TextAnchor;
+            switch (item.text->alignment) {
+                case A::UpperLeft:
+                case A::MiddleLeft:
+                case A::LowerLeft:
+                    style.horizontal = TextRenderer::Align::Start;
+                    break;
+                case A::UpperCenter:
+                case A::MiddleCenter:
+                case A::LowerCenter:
+                    style.horizontal = TextRenderer::Align::Center;
+                    break;
+                default:
+                    style.horizontal = TextRenderer::Align::End;
+                    break;
+            }
+            switch (item.text->alignment) {
+                case A::UpperLeft:
+                case A::UpperCenter:
+                case A::UpperRight:
+                    style.vertical = TextRenderer::Align::Start;
+                    break;
+                case A::MiddleLeft:
+                case A::MiddleCenter:
+                case A::MiddleRight:
+                    style.vertical = TextRenderer::Align::Center;
+                    break;
+                default:
+                    style.vertical = TextRenderer::Align::End;
+                    break;
+            }
+            text_.Draw(item.text->text, r, style);
+        }
+    }
+}
+
+void Renderer::DrawCovers(engine::Engine& engine) {
+    covers_.clear();
+    engine.ForEachObject([&](engine::GameObject& obj) {
+        if (!obj.activeInHierarchy() || obj.destroyRequested()) return;
+        if (auto* c = obj.GetComponent<engine::CircleCover>();
+            c && c->enabled() && !c->IsOpen() && covers_.size() < covers_.capacity())
+            covers_.push_back(c);
+    });
+    std::stable_sort(covers_.begin(), covers_.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const engine::CircleCover* c : covers_) DrawCover(*c);
+}
+
+void Renderer::DrawCover(const engine::CircleCover& cover) {
+    const AtlasRegion& white = atlas_.white();
+    SDL_Color color = ToSdl(cover.color);
+    float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    float radius = cover.PixelRadius(w, h);
+    if (radius <= 0.5f) {
+        batch_.Rect(white, SDL_FRect{0, 0, w, h}, color);
+        return;
+    }
+    // A ring from the hole's edge to beyond the farthest corner, with a soft inner edge.
+    float cx = cover.center.x * w, cy = h - cover.center.y * h;
+    float far = std::sqrt(std::pow(std::max(cx, w - cx), 2.0f) + std::pow(std::max(cy, h - cy), 2.0f));
+    int segments = std::clamp(static_cast<int>(radius / 3.0f), 48, 256);
+    float outer = (far + 4.0f) / std::cos(engine::kPi / segments) + radius;
+    const float feather = 1.5f;
+    float radii[3] = {radius, radius + feather, std::max(outer, radius + feather + 1.0f)};
+    SDL_Color clear = color;
+    clear.a = 0;
+    ring_.clear();
+    ringIndices_.clear();
+    SDL_FPoint uv{white.u0, white.v0};
+    for (int i = 0; i < segments; ++i) {
+        float a = 2.0f * engine::kPi * static_cast<float>(i) / static_cast<float>(segments);
+        float dx = std::cos(a), dy = std::sin(a);
+        for (int k = 0; k < 3; ++k)
+            ring_.push_back({{cx + dx * radii[k], cy + dy * radii[k]}, k == 0 ? clear : color, uv});
+    }
+    for (int i = 0; i < segments; ++i) {
+        int a = i * 3, b = ((i + 1) % segments) * 3;
+        for (int k = 0; k < 2; ++k) {
+            const int quad[6] = {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1};
+            ringIndices_.insert(ringIndices_.end(), quad, quad + 6);
+        }
+    }
+    batch_.Triangles(white.texture, ring_.data(), static_cast<int>(ring_.size()), ringIndices_.data(),
+                     static_cast<int>(ringIndices_.size()));
+}
+
+void Renderer::DrawDebugLines(engine::Engine& engine) {
+    if (!engine::Camera::main()) return;
+    const AtlasRegion& white = atlas_.white();
+    const SDL_FPoint uv[4] = {
+        {white.u0, white.v0}, {white.u0, white.v0}, {white.u0, white.v0}, {white.u0, white.v0}};
+    engine::DebugDraw::ForEachVisible(engine.time(), engine.frameCount(), [&](const engine::DebugLine& l) {
+        SDL_FPoint a = WorldToPixel(l.from), b = WorldToPixel(l.to);
+        float dx = b.x - a.x, dy = b.y - a.y;
+        float len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1e-3f) return;
+        // A line is a quad two pixels wide, so it batches with everything else.
+        float nx = -dy / len, ny = dx / len;
+        const SDL_FPoint corners[4] = {
+            {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+        batch_.Quad(white.texture, corners, uv, ToSdl(l.color));
+    });
+}
+
+void Renderer::DrawOverlay(engine::Engine& engine) {
+    DrawDebugLines(engine);
+    std::snprintf(
+        overlayText_, sizeof overlayText_,
+        "%.0f fps  %.1f ms/frame  (work %.1f ms)   %d render calls  %d quads  %d sprites   frame %d",
+        frameMs_ > 0 ? 1000.0f / frameMs_ : 0.0f, frameMs_, workMs_, stats_.renderCalls, batch_.quadsDrawn(),
+        stats_.sprites, engine.frameCount());
+    float px = std::max(14.0f, height_ / 48.0f);
+    SDL_FRect panel{8, 8, text_.MeasureLine(overlayText_, static_cast<int>(px), false) + 16,
+                    text_.LineHeight(static_cast<int>(px), false) + 10};
+    batch_.Rect(atlas_.white(), panel, SDL_Color{0, 0, 0, 160});
+    TextRenderer::Style style;
+    style.pixelSize = static_cast<int>(px);
+    style.wrap = false;
+    style.color = {255, 255, 160, 255};
+    text_.Draw(overlayText_, SDL_FRect{16, 13, panel.w, panel.h}, style);
+}
+
+}  // namespace render

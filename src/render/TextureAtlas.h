@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace render {
+
+/// A place in the atlas: the page texture and the normalised texture coordinates of the picture.
+/// The picture's border in the page repeats its edge pixels, so linear filtering at the edges
+/// never reaches a neighbour.
+struct AtlasRegion {
+    SDL_Texture* texture = nullptr;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int width = 0, height = 0;  ///< pixels
+    explicit operator bool() const { return texture != nullptr; }
+};
+
+/// Packs pictures (rasterised sprites, glyphs) into a few large textures so that a frame draws
+/// with a handful of render calls. Shelf packing; each picture gets a border copied from its own
+/// edge pixels, so tiles that meet edge to edge show no seams. When every page is full, the atlas
+/// is cleared (`generation()` changes) and the caches that point into it start over.
+class TextureAtlas {
+public:
+    /// `pageSize` pixels square (clamped to what the renderer supports), at most `maxPages` pages.
+    TextureAtlas(SDL_Renderer* renderer, int pageSize = 2048, int maxPages = 6);
+    ~TextureAtlas();
+    TextureAtlas(const TextureAtlas&) = delete;
+    TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+    /// Copies `surface` (any format) into the atlas. Pictures larger than a page are refused
+    /// (empty region). May clear the atlas first when it is full: callers must check
+    /// `generation()` against the one their cached regions were made in.
+    AtlasRegion Add(SDL_Surface* surface);
+    /// A small opaque white patch on page 0 for untextured shapes (solid rectangles, the circle
+    /// cover, lines), so they batch with sprites.
+    const AtlasRegion& white() const { return white_; }
+    /// Forgets every picture (the white patch is made again). `beforeClear` runs first, so the
+    /// owner can send draws that still use the old pictures.
+    void Clear();
+    std::function<void()> beforeClear;
+    /// Bumped by every `Clear`.
+    uint32_t generation() const { return generation_; }
+    int pageSize() const { return pageSize_; }
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+
+private:
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        int shelfY = 0, shelfHeight = 0, cursorX = 0;
+    };
+    bool Place(int w, int h, int& page, int& x, int& y);
+    bool NewPage();
+    void MakeWhite();
+
+    SDL_Renderer* renderer_;
+    int pageSize_;
+    int maxPages_;
+    std::vector<Page> pages_;
+    AtlasRegion white_;
+    uint32_t generation_ = 1;
+    std::vector<uint32_t> scratch_;  // padded copy of the picture being added
+};
+
+}  // namespace render

@@ -1,0 +1,372 @@
+// The window front end in this process, on SDL's offscreen video driver: SDL events in, engine
+// input, pause and captures out.
+#include "render/GameWindow.h"
+#include "render/WindowSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <set>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Camera.h"
+#include "engine/physics/DebugDraw.h"
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/synth/SynthClipLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineRegistration.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputActions.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/ScreenCapture.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+// Heap allocations made through operator new while `g_counting` is set (the whole test program
+// uses these counting versions; SDL's own allocations go through malloc and are not counted).
+// Every form of the global allocation functions is replaced, so that no library mixes ours with
+// the runtime's.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+void* Allocate(std::size_t size, std::size_t align = 0) noexcept {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (align <= alignof(std::max_align_t)) return std::malloc(size ? size : 1);
+    return std::aligned_alloc(align, (size + align - 1) / align * align);
+}
+void* AllocateOrThrow(std::size_t size, std::size_t align = 0) {
+    if (void* p = Allocate(size, align)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t n) {
+    return AllocateOrThrow(n);
+}
+void* operator new[](std::size_t n) {
+    return AllocateOrThrow(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return AllocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return AllocateOrThrow(n, static_cast<std::size_t>(a));
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// What the engine saw of the primary pointer and keys, frame by frame.
+struct Seen {
+    bool pressed = false, released = false;
+    Vec2 position{};
+    bool keyW = false, space = false;
+};
+
+class Probe final : public Behaviour {
+public:
+    std::vector<Seen>* seen = nullptr;
+    std::function<void()> onUpdate;
+    void Update() override {
+        const Input& in = Input::Current();
+        seen->push_back({in.pointerPressed(), in.pointerReleased(), in.pointerPosition(),
+                         in.GetKeyDown(Key::W), in.GetKeyDown(Key::Space)});
+        if (onUpdate) onUpdate();
+    }
+};
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir = fs::temp_directory_path() / ("quickhop_window_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        options.width = 640;
+        options.height = 360;
+        options.sizeGiven = true;
+        options.mute = true;
+        options.vsync = false;
+        options.screenshotDir = (dir / "shots").string();
+    }
+    void TearDown() override {
+        unsetenv("SDL_VIDEODRIVER");
+        fs::remove_all(dir);
+    }
+
+    // Opens the window on the engine and adds the probe.
+    void Open() {
+        std::string error;
+        ASSERT_TRUE(window.Open(options, error)) << error;
+        window.Attach(engine);
+        probe = engine.activeScene().CreateGameObject("probe")->AddComponent<Probe>();
+        probe->seen = &seen;
+    }
+    // Runs `frames` frames; `at(frame)` runs after each frame's update (events pushed there
+    // arrive in the next frame).
+    void RunFrames(int frames, std::function<void(int)> at = {}) {
+        window.SetFrameLimit(frames);
+        int frame = 0;
+        window.onFrame = [&](engine::Engine&) {
+            if (at) at(frame);
+            ++frame;
+        };
+        ASSERT_EQ(window.Run(engine), 0);
+    }
+    static void Push(SDL_Event e) { SDL_PushEvent(&e); }
+    static SDL_Event Mouse(uint32_t type, int x, int y, uint32_t which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event Finger(uint32_t type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    static SDL_Event KeyEvent(uint32_t type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        return e;
+    }
+    static SDL_Event Window(uint8_t what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    fs::path dir;
+    render::GameWindow::Options options;
+    std::vector<Seen> seen;  // written by the probe: declared before the engine
+    int pauses = 0;
+    engine::Engine engine;
+    render::GameWindow window;
+    Probe* probe = nullptr;
+};
+
+TEST_F(GameWindowTest, MouseAndFirstFingerAreThePointerInPixelsFromBottomLeft) {
+    Open();
+    RunFrames(8, [&](int f) {
+        if (f == 0) Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 60));
+        if (f == 1) Push(Mouse(SDL_MOUSEBUTTONUP, 110, 60));
+        // A touch also arrives as a made-up mouse click: only the finger counts.
+        if (f == 3) {
+            Push(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+            Push(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID));
+            Push(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));  // a second finger is not the pointer
+        }
+        if (f == 4) {
+            Push(Finger(SDL_FINGERUP, 8, 0.9f, 0.9f));
+            Push(Mouse(SDL_MOUSEBUTTONUP, 1, 1, SDL_TOUCH_MOUSEID));
+        }
+        if (f == 5) Push(Finger(SDL_FINGERUP, 7, 0.5f, 0.25f));
+    });
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_TRUE(seen[1].pressed);
+    EXPECT_EQ(seen[1].position, (Vec2{100, 300}));  // 360 - 60
+    EXPECT_TRUE(seen[2].released);
+    EXPECT_TRUE(seen[4].pressed);
+    EXPECT_EQ(seen[4].position, (Vec2{320, 270}));  // (0.5, 0.25) of 640 × 360, y flipped
+    EXPECT_FALSE(seen[5].released);                 // the second finger and the fake mouse went up
+    EXPECT_TRUE(seen[6].released);
+    int presses = 0;
+    for (auto& s : seen) presses += s.pressed;
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(GameWindowTest, TapKeysPressThePointerOffScreenAndEscapeAsksForPause) {
+    Open();
+    InputActions::Current().pausePressed.Subscribe(probe, [&] { ++pauses; });
+    RunFrames(8, [&](int f) {
+        if (f == 0) Push(KeyEvent(SDL_KEYDOWN, SDLK_w));
+        if (f == 1) Push(KeyEvent(SDL_KEYUP, SDLK_w));
+        if (f == 2) Push(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
+        if (f == 3) Push(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+        if (f == 4) Push(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
+    });
+    EXPECT_TRUE(seen[1].pressed);
+    EXPECT_TRUE(seen[1].keyW);
+    EXPECT_EQ(seen[1].position, InputActions::kKeyTapPosition);
+    EXPECT_TRUE(seen[2].released);
+    EXPECT_TRUE(seen[3].space);
+    EXPECT_FALSE(seen[3].pressed);  // Space is the screenshot key, not a tap
+    EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(GameWindowTest, FocusLossPausesAndReleasesWhatWasHeld) {
+    Open();
+    std::vector<bool> paused;
+    RunFrames(6, [&](int f) {
+        paused.push_back(Application::isPaused());
+        if (f == 0) Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+        if (f == 1) Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+        if (f == 3) Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    });
+    EXPECT_EQ(paused, (std::vector<bool>{false, false, true, true, false, false}));
+    EXPECT_TRUE(seen[2].released);  // the held pointer was let go when the focus went
+}
+
+TEST_F(GameWindowTest, CapturesLandInTheScreenshotFolderOnly) {
+    Open();
+    probe->onUpdate = [] {
+        if (Time::frameCount() == 2)
+            ScreenCapture::CaptureScreenshot((fs::temp_directory_path() / "elsewhere" / "shot.png").string());
+        if (Time::frameCount() == 3) ScreenCapture::CaptureScreenshot("../../climb.png");
+    };
+    RunFrames(4);
+    fs::path shot = dir / "shots" / "shot.png";
+    ASSERT_TRUE(fs::exists(shot));
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "elsewhere" / "shot.png"));
+    EXPECT_TRUE(fs::exists(dir / "shots" / "climb.png"));
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 640);
+    EXPECT_EQ(s->h, 360);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(GameWindowTest, ResizeSetsTheScreenAndClosingSavesTheSize) {
+    options.settingsPath = (dir / "window.json").string();
+    Open();
+    Application::SetTargetFrameRate(30);
+    std::vector<int> widths;
+    window.SetFrameLimit(0);  // until the window is closed
+    int frame = 0;
+    window.onFrame = [&](engine::Engine&) {
+        widths.push_back(Screen::width());
+        if (frame == 1) SDL_SetWindowSize(window.sdlWindow(), 800, 450);
+        if (frame == 9) Push(SDL_Event{SDL_QUIT});
+        ++frame;
+    };
+    uint64_t start = SDL_GetTicks64();
+    ASSERT_EQ(window.Run(engine), 0);
+    double seconds = static_cast<double>(SDL_GetTicks64() - start) / 1000.0;
+    ASSERT_EQ(widths.size(), 10u);  // the frame after the close request never runs
+    EXPECT_EQ(widths[0], 640);
+    EXPECT_EQ(widths.back(), 800);
+    EXPECT_GE(seconds, 9 / 30.0 - 0.02) << "paced to the target frame rate";
+    render::WindowSettings saved;
+    ASSERT_TRUE(saved.Load(options.settingsPath));
+    EXPECT_EQ(saved.width, 800);
+    EXPECT_EQ(saved.height, 450);
+}
+
+TEST_F(GameWindowTest, F3ShowsFrameStatsAndDebugLines) {
+    fs::path png = dir / "overlay.png";
+    options.capturePath = png.string();
+    Open();
+    GameObject* cam = engine.activeScene().CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+    probe->onUpdate = [] { DebugDraw::Line({-100, -1}, {100, -1}, {1, 0, 0, 1}); };
+    RunFrames(3, [&](int f) {
+        if (f == 0) Push(KeyEvent(SDL_KEYDOWN, SDLK_F3));
+    });
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    auto at = [&](int x, int y) {
+        return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+    };
+    // Orthographic size 5 on 360 pixels: world y -1 is 36 pixels below the centre.
+    EXPECT_EQ(at(320, 180 + 36), 0xFF0000u);
+    EXPECT_EQ(at(320, 100), 0x0000FFu);
+    // The stats panel (dark, with light text) in the top-left corner.
+    std::set<uint32_t> colours;
+    for (int y = 8; y < 30; ++y)
+        for (int x = 8; x < 200; ++x) colours.insert(at(x, y));
+    EXPECT_GT(colours.size(), 8u);
+    EXPECT_EQ(colours.count(0x0000FFu), 0u);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(GameWindowTest, SteadyFramesOfTheShowcaseDoNotAllocate) {
+    TypeRegistry& registry = TypeRegistry::Global();
+    RegisterEngineComponents(registry);
+    RegisterAnimationModule(registry);
+    RegisterAudioModule(registry, false);
+    InstallSynthClipLoader();
+    options.width = 1280;
+    options.height = 720;
+    Open();
+    std::string error;
+    auto scene = SceneLoader::LoadScene(Resources::ContentPath("scenes/showcase.json"), -1, error);
+    ASSERT_TRUE(scene) << error;
+    engine.QueueActiveScene(std::move(scene));
+    RunFrames(90);  // rasterise, fill caches, grow buffers
+    RunFrames(62, [&](int f) {
+        g_counting = f >= 1 && f < 61;  // frames 1..60, measured from one update to the next
+    });
+    EXPECT_EQ(g_allocations.load(), 0) << "heap allocations in 60 steady frames";
+}
+
+}  // namespace

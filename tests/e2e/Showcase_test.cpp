@@ -1,0 +1,155 @@
+// Runs the real executable in a virtual display and checks the picture it draws.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include <set>
+
+#include "ProcessRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (raw) {
+            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s_) SDL_FreeSurface(s_);
+    }
+    bool ok() const { return s_ != nullptr; }
+    int width() const { return s_->w; }
+    int height() const { return s_->h; }
+    /// Pixel at (x, y), top-left origin.
+    Pixel At(int x, int y) const {
+        uint32_t v = static_cast<const uint32_t*>(s_->pixels)[y * (s_->pitch / 4) + x];
+        return {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
+    }
+    int DistinctColours() const {
+        std::set<uint32_t> seen;
+        for (int y = 0; y < height(); y += 3)
+            for (int x = 0; x < width(); x += 3) {
+                Pixel p = At(x, y);
+                seen.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
+            }
+        return static_cast<int>(seen.size());
+    }
+
+private:
+    SDL_Surface* s_ = nullptr;
+};
+
+bool Near(Pixel p, Pixel want, int tolerance) {
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+           std::abs(p.b - want.b) <= tolerance;
+}
+
+::testing::AssertionResult RequireXvfb() {
+    if (e2e::OnPath("xvfb-run")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "xvfb-run is not installed: the end-to-end tests need a virtual display. "
+              "Run scripts/bootstrap (it installs xvfb and xauth).";
+}
+
+// xvfb-run -a picks a free display number; two runs starting at the same moment can pick the same
+// one, and then one of them fails to start its server. That is the harness, not the game: retry.
+e2e::ProcessResult RunInVirtualDisplay(std::vector<std::string> args) {
+    args.insert(args.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"});
+    e2e::ProcessResult r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        r = e2e::RunProcess(args);
+        if (r.output.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return r;
+}
+
+class ShowcaseRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quickhop_showcase_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(ShowcaseRun, DrawsTheShowcaseScene) {
+    ASSERT_TRUE(RequireXvfb());
+    fs::path png = dir_ / "showcase.png";
+    auto run = RunInVirtualDisplay(
+        {QUICKHOP_BINARY, "--scene", std::string(QUICKHOP_CONTENT_DIR) + "/scenes/showcase.json", "--frames",
+         "60", "--capture", png.string(), "--mute", "--data-dir", (dir_ / "data").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture pic(png.string());
+    ASSERT_TRUE(pic.ok()) << "no PNG at " << png << ": " << IMG_GetError();
+    EXPECT_EQ(pic.width(), 1280);
+    EXPECT_EQ(pic.height(), 720);
+    EXPECT_GT(pic.DistinctColours(), 200) << "the picture is nearly blank";
+
+    // Known places of the showcase (camera: 75 units half height, so 4.8 px per unit, centred).
+    // The sky's top left corner shows the camera's background colour.
+    EXPECT_TRUE(Near(pic.At(4, 4), {140, 204, 240}, 12)) << pic.At(4, 4).r << "," << pic.At(4, 4).g;
+    // The ground's dirt ("Ground Dirt", world y -62 and below: pixel rows 658 and below).
+    Pixel dirt = pic.At(640, 712);
+    EXPECT_TRUE(Near(dirt, {142, 91, 49}, 30)) << dirt.r << "," << dirt.g << "," << dirt.b;
+    // The rabbit's white fur (belly) at its place on the ground.
+    Pixel fur = pic.At(306, 538);
+    EXPECT_GT(fur.r, 225);
+    EXPECT_GT(fur.g, 215);
+    EXPECT_GT(fur.b, 200);
+}
+
+TEST_F(ShowcaseRun, PlaysItsSoundsThroughTheMixer) {
+    ASSERT_TRUE(RequireXvfb());
+    // SDL's "disk" audio driver stands in for a sound card: the mixed output lands in a file.
+    fs::path raw = dir_ / "sound.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    auto run = RunInVirtualDisplay(
+        {QUICKHOP_BINARY, "--scene", "showcase", "--frames", "90", "--data-dir", (dir_ / "data").string()});
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8192u) << "the mixer wrote (almost) nothing";
+    // 16-bit samples: the showcase's music plays from its first frame, so the output is not silent.
+    double sum = 0;
+    size_t n = bytes.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        int16_t v;
+        std::memcpy(&v, bytes.data() + 2 * i, 2);
+        sum += double(v) * v;
+    }
+    EXPECT_GT(std::sqrt(sum / double(n)), 500.0);
+}
+
+TEST(QuickhopWithoutDisplay, SaysSoInOneLineAndFails) {
+    auto run = e2e::RunProcess({QUICKHOP_BINARY, "--mute", "--frames", "1"},
+                               {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("xvfb-run"), std::string::npos) << run.output;
+    std::string out = run.output;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    EXPECT_EQ(out.find('\n'), std::string::npos) << "more than one line:\n" << run.output;
+}
+
+}  // namespace

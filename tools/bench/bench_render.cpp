@@ -1,0 +1,107 @@
+// Draws the showcase at 1280×720 for 600 frames, unpaced, and prints frames per second and SDL
+// render calls per frame; then the same with 400 more sprites scattered over it. Needs a display:
+// without one it runs itself again under xvfb-run.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/synth/SynthClipLoader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineRegistration.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SpriteRenderer.h"
+#include "render/GameWindow.h"
+
+namespace {
+constexpr int kFrames = 600;
+
+struct Figures {
+    double fps = 0;
+    double callsPerFrame = 0;
+    int sprites = 0;
+    int quads = 0;
+};
+
+bool Run(int extraSprites, Figures& out) {
+    engine::Engine engine;
+    engine.GetSystem<engine::SceneManager>();
+    render::GameWindow window;
+    render::GameWindow::Options o;
+    o.title = "Quickhop render benchmark";
+    o.width = 1280;
+    o.height = 720;
+    o.sizeGiven = true;
+    o.mute = true;
+    o.vsync = false;
+    o.unpaced = true;
+    o.frames = kFrames;
+    std::string error;
+    if (!window.Open(o, error)) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return false;
+    }
+    auto scene =
+        engine::SceneLoader::LoadScene(engine::Resources::ContentPath("scenes/showcase.json"), -1, error);
+    if (!scene) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return false;
+    }
+    const char* names[] = {"carrot", "key", "bush", "flowers", "cloud"};
+    for (int i = 0; i < extraSprites; ++i) {
+        engine::GameObject* g = scene->CreateGameObject("Extra " + std::to_string(i));
+        // A fixed scatter over the view (no randomness: every run draws the same frame).
+        float x = -125.0f + static_cast<float>((i * 37) % 250),
+              y = -60.0f + static_cast<float>((i * 53) % 125);
+        g->transform().SetPosition({x, y, 0});
+        g->transform().SetRotation(static_cast<float>((i * 29) % 360));
+        auto* sr = g->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = engine::Resources::GetSprite(names[i % 5]);
+        sr->sortingOrder = i % 7;
+    }
+    window.Attach(engine);
+    engine.QueueActiveScene(std::move(scene));
+    if (window.Run(engine) != 0) return false;
+    out.fps = window.framesRun() / window.secondsRun();
+    out.callsPerFrame = static_cast<double>(window.totalRenderCalls()) / window.framesRun();
+    out.sprites = window.renderer().stats().sprites;
+    out.quads = window.renderer().stats().quads;
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QUICKHOP_BENCH_XVFB")) {
+        setenv("QUICKHOP_BENCH_XVFB", "1", 1);
+        std::fprintf(stderr, "bench_render: no display, running under xvfb-run\n");
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0],
+               static_cast<char*>(nullptr));
+        std::fprintf(stderr, "bench_render: needs a display or xvfb-run\n");
+        return 1;
+    }
+    (void)argc;
+    engine::TypeRegistry& registry = engine::TypeRegistry::Global();
+    engine::RegisterEngineComponents(registry);
+    engine::RegisterAnimationModule(registry);
+    engine::RegisterAudioModule(registry, /*installClipLoader=*/false);
+    engine::InstallSynthClipLoader();
+    Figures showcase, busy;
+    if (!Run(0, showcase) || !Run(400, busy)) return 1;
+    std::printf(
+        "bench_render: showcase 1280x720, %d frames: %.0f frames/s, %.1f render calls/frame (%d sprites, %d "
+        "quads)\n",
+        kFrames, showcase.fps, showcase.callsPerFrame, showcase.sprites, showcase.quads);
+    std::printf(
+        "bench_render: showcase + 400 sprites:        %.0f frames/s, %.1f render calls/frame (%d sprites, %d "
+        "quads)\n",
+        busy.fps, busy.callsPerFrame, busy.sprites, busy.quads);
+    return 0;
+}
