@@ -272,7 +272,7 @@ int GameWindow::Run(engine::Engine& engine) {
         float measured = static_cast<float>(static_cast<double>(frameStart - last) / freq);
         float dt = measured;
         last = frameStart;
-        if (options_.frames > 0) dt = kFixedFrame;
+        if (options_.frames > 0 || options_.fixedStep) dt = kFixedFrame;
         dt = std::clamp(dt, 0.0f, kLongestFrame);
 
         engine.UpdateFrame(dt);

@@ -41,6 +41,9 @@ public:
         std::string capturePath;
         /// No frame pacing (benchmarks): run as fast as the machine draws.
         bool unpaced = false;
+        /// Every frame advances game time by exactly 1/60 s while still paced to the clock: a
+        /// recorded tap list then plays the same in the window as headless.
+        bool fixedStep = false;
     };
 
     GameWindow();
