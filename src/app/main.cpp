@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     w.frames = std::max(o.frames, 0);  // 0: until the window closes
     w.capturePath = o.capture;
     w.fixedStep = !o.taps.empty();
+    w.pauseOnFocusLoss = o.taps.empty();
     if (!dataDir.empty()) w.settingsPath = (fs::path(dataDir) / "window.json").string();
     if (!o.screenshotDir.empty())
         w.screenshotDir = o.screenshotDir;
