@@ -16,6 +16,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/TapList.h"
 #include "engine/platform/Paths.h"
 #include "game/Registration.h"
 #include "game/services/SavingScript.h"
@@ -35,6 +37,7 @@ struct Options {
     bool headless = false;
     int frames = -1;  // not given
     std::string capture;
+    std::string taps;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -106,6 +109,8 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "run without a window");
     app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit");
     app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
+    app.add_option("--taps", o.taps,
+                   "replay a recorded tap list (frame numbers, one per line) instead of the player's taps");
     app.get_option("--level")->excludes("--scene");
     try {
         app.parse(argc, argv);
@@ -121,6 +126,20 @@ int main(int argc, char** argv) {
     if (!o.capture.empty() && (o.frames <= 0 || o.headless)) {
         std::fputs("quickhop: --capture needs --frames and a window (not --headless)\n", stderr);
         return 2;
+    }
+
+    if (!o.taps.empty() && o.headless) {
+        std::fputs("quickhop: --taps plays in the window (levelbot --trace replays headless)\n", stderr);
+        return 2;
+    }
+    std::vector<int> replay;
+    if (!o.taps.empty()) {
+        std::string tapError;
+        replay = engine::ReadTapList(o.taps, &tapError);
+        if (!tapError.empty()) {
+            std::fprintf(stderr, "quickhop: %s\n", tapError.c_str());
+            return 2;
+        }
     }
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
@@ -148,6 +167,8 @@ int main(int argc, char** argv) {
     w.mute = o.mute;
     w.frames = std::max(o.frames, 0);  // 0: until the window closes
     w.capturePath = o.capture;
+    w.fixedStep = !o.taps.empty();
+    w.pauseOnFocusLoss = o.taps.empty();
     if (!dataDir.empty()) w.settingsPath = (fs::path(dataDir) / "window.json").string();
     if (!o.screenshotDir.empty())
         w.screenshotDir = o.screenshotDir;
@@ -163,6 +184,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.Attach(engine);
+    // A replay taps where the recording did: low on the left, clear of the interface's buttons.
+    engine::ScriptedInput scripted;
+    if (!o.taps.empty()) {
+        for (int f : replay) scripted.Tap(f, {40, 40});
+        engine.SetInputSource(&scripted);
+        engine::SceneManager::SetDeterministicLoads(true);
+    }
     std::unique_ptr<engine::Scene> start =
         engine::SceneLoader::LoadScene(scene, engine::SceneManager::BuildIndexOf(scene), error);
     if (!start) {

@@ -125,6 +125,7 @@ void GameWindow::ToggleFullscreen() {
 }
 
 void GameWindow::SetPaused(engine::Engine& /*engine*/, bool paused) {
+    if (!options_.pauseOnFocusLoss) return;
     if (paused == paused_) return;
     paused_ = paused;
     if (paused) input_.ReleaseAll();
@@ -155,8 +156,15 @@ void GameWindow::PollEvents(engine::Engine& engine) {
                         hasFocus_ = true;
                         if (!minimised_) SetPaused(engine, false);
                         break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        exposed_ = true;
+                        break;
                     case SDL_WINDOWEVENT_HIDDEN:
+                        // X11 may map, unmap and map a new window before it is first drawn; only a
+                        // window that was on screen is really hidden.
+                        if (!exposed_) break;
+                        [[fallthrough]];
+                    case SDL_WINDOWEVENT_MINIMIZED:
                         minimised_ = true;
                         SetPaused(engine, true);
                         audio_.SetPaused(true);
@@ -272,7 +280,7 @@ int GameWindow::Run(engine::Engine& engine) {
         float measured = static_cast<float>(static_cast<double>(frameStart - last) / freq);
         float dt = measured;
         last = frameStart;
-        if (options_.frames > 0) dt = kFixedFrame;
+        if (options_.frames > 0 || options_.fixedStep) dt = kFixedFrame;
         dt = std::clamp(dt, 0.0f, kLongestFrame);
 
         engine.UpdateFrame(dt);

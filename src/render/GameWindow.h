@@ -41,6 +41,11 @@ public:
         std::string capturePath;
         /// No frame pacing (benchmarks): run as fast as the machine draws.
         bool unpaced = false;
+        /// Every frame advances game time by exactly 1/60 s while still paced to the clock: a
+        /// recorded tap list then plays the same in the window as headless.
+        bool fixedStep = false;
+        /// Focus loss and minimising pause the game (off for replays, which must not be disturbed).
+        bool pauseOnFocusLoss = true;
     };
 
     GameWindow();
@@ -104,6 +109,7 @@ private:
     bool paused_ = false;
     bool minimised_ = false;
     bool hasFocus_ = true;
+    bool exposed_ = false;  // drawn on screen at least once
     bool resized_ = false;
     int framesRun_ = 0;
     double secondsRun_ = 0;

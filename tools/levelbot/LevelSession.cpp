@@ -1,12 +1,10 @@
 #include "LevelSession.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/EngineRegistration.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
@@ -42,6 +40,10 @@ void LevelSession::TapAt(int frame) {
     input_.Tap(frame, kTapPixels);
 }
 
+void LevelSession::TapAt(int frame, engine::Vec2 pixels) {
+    input_.Tap(frame, pixels);
+}
+
 void LevelSession::Frame() {
     engine_->RunFrame(kFrame);
 }
@@ -72,28 +74,7 @@ engine::Vec2 LevelSession::RabbitPos() const {
 }
 
 std::vector<int> ReadTaps(const std::string& path, std::string* error) {
-    std::vector<int> taps;
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = path + ": cannot open";
-        return taps;
-    }
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream s(line);
-        int frame = 0;
-        if (!(s >> frame)) continue;
-        std::string rest;
-        if (s >> rest || (!taps.empty() && frame < taps.back() + 2)) {
-            if (error) *error = path + ": line " + std::to_string(lineNo) + ": expected one frame number, at least 2 after the last";
-            return {};
-        }
-        taps.push_back(frame);
-    }
-    return taps;
+    return engine::ReadTapList(path, error);
 }
 
 }  // namespace levelbot

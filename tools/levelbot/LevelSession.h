@@ -38,6 +38,8 @@ public:
 
     /// Queues a tap whose press falls in frame `frame` (> the current frame).
     void TapAt(int frame);
+    /// The same at a given screen point (pixels from the bottom left): a button, say.
+    void TapAt(int frame, engine::Vec2 pixels);
     /// Runs frames until the engine's frame count is `frame`.
     void RunTo(int frame);
     void Frame();

@@ -12,6 +12,7 @@
 #include "engine/audio/synth/SynthClipLoader.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CircleCover.h"
+#include "engine/physics/SpringJoint2D.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
@@ -341,6 +342,7 @@ void RegisterEngineComponents(TypeRegistry& r) {
     Add<CanvasScaler>(r, "CanvasScaler", ReflectCanvasScaler);
     Add<CircleCollider2D>(r, "CircleCollider2D", ReflectCircleCollider2D);
     r.Add<CircleCover>("CircleCover");
+    r.Add<SpringJoint2D>("SpringJoint2D");
     Add<EventSystem>(r, "EventSystem", ReflectEventSystem);
     Add<Image>(r, "Image", ReflectImage);
     Add<ParticleSystem>(r, "ParticleSystem", ReflectParticleSystem);

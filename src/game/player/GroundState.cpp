@@ -1,6 +1,7 @@
 #include "game/player/GroundState.h"
 
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/DebugDraw.h"
 #include "engine/physics/Physics2D.h"
 
 namespace game {
@@ -11,7 +12,11 @@ namespace {
 // (an enemy, a hazard) hides it.
 bool Probe(engine::Vec2 origin, engine::Vec2 direction, float distance, engine::RaycastHit2D& hit) {
     hit = engine::Physics2D::Raycast(origin, direction, distance);
-    return hit && hit.collider->gameObject().CompareTag("Floor");
+    const bool floor = hit && hit.collider->gameObject().CompareTag("Floor");
+    // Shown by the window's F3 overlay: green where the probe finds floor, red where it does not.
+    engine::DebugDraw::Line(origin, origin + direction * distance,
+                            floor ? engine::Color{0.2f, 1, 0.3f, 1} : engine::Color{1, 0.3f, 0.2f, 1}, 0.02f);
+    return floor;
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Level benchmark: replays a recorded run of a level headless (the whole game simulation: physics,
+// the rabbit, pickups, the interface, animators, particles, sound requests) and prints the load
+// time, the cost of a frame (mean and worst) and the heap allocations made while playing.
+//
+//   bench_level [level] [tap list]     (default: level 1 and tests/e2e/levels/level1.taps)
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "LevelSession.h"
+#include "engine/core/Log.h"
+#include "game/player/PlayerController.h"
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+int main(int argc, char** argv) {
+    using Clock = std::chrono::steady_clock;
+    const int level = argc > 1 ? std::atoi(argv[1]) : 1;
+    const std::string taps = argc > 2 ? argv[2]
+                                      : std::string(QUICKHOP_SOURCE_DIR) + "/tests/e2e/levels/level" +
+                                            std::to_string(level) + ".taps";
+    std::string error;
+    std::vector<int> frames = levelbot::ReadTaps(taps, &error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "bench_level: %s\n", error.c_str());
+        return 2;
+    }
+    engine::Log::SetConsoleEnabled(false);
+    levelbot::LevelSession::RegisterTypes();
+
+    auto start = Clock::now();
+    levelbot::LevelSession s(level);
+    const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!s.loaded()) {
+        std::fprintf(stderr, "bench_level: %s\n", s.error().c_str());
+        return 2;
+    }
+    for (int f : frames) s.TapAt(f);
+
+    std::vector<double> us;
+    long allocations = 0;
+    int framesWithAllocations = 0;
+    game::PlayerController* p = s.player();
+    while (p && !p->lvlCompleted && s.frame() < 7200) {
+        long before = g_allocations.load();
+        g_counting = true;
+        auto t0 = Clock::now();
+        s.Frame();
+        auto t1 = Clock::now();
+        g_counting = false;
+        long made = g_allocations.load() - before;
+        allocations += made;
+        framesWithAllocations += made > 0;
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    if (!p || !p->lvlCompleted) {
+        std::fprintf(stderr, "bench_level: the run did not reach the portal (frame %d)\n", s.frame());
+        return 1;
+    }
+    double sum = 0;
+    for (double u : us) sum += u;
+    std::vector<double> sorted = us;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("bench_level: level %d, %zu frames played to the portal, load %.1f ms\n", level, us.size(),
+                loadMs);
+    std::printf("  frame: mean %.1f us, 99th percentile %.1f us, worst %.1f us (budget 16667 us)\n",
+                sum / static_cast<double>(us.size()), sorted[sorted.size() * 99 / 100], sorted.back());
+    std::printf("  heap allocations while playing: %ld in %d of %zu frames\n", allocations,
+                framesWithAllocations, us.size());
+    return 0;
+}
