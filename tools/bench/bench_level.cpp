@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
     std::vector<double> us;
     long allocations = 0;
     int framesWithAllocations = 0;
+    std::string
+        allocatingFrames;  // the first few, "frame:count" (reserved so listing them allocates nothing)
+    allocatingFrames.reserve(4096);
     game::PlayerController* p = s.player();
     while (p && !p->lvlCompleted && s.frame() < 7200) {
         long before = g_allocations.load();
@@ -82,21 +85,29 @@ int main(int argc, char** argv) {
         long made = g_allocations.load() - before;
         allocations += made;
         framesWithAllocations += made > 0;
+        if (made > 0 && framesWithAllocations <= 12)
+            allocatingFrames += (allocatingFrames.empty() ? "" : ", ") + std::to_string(s.frame()) + ":" +
+                                std::to_string(made);
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    if (!p || !p->lvlCompleted) {
-        std::fprintf(stderr, "bench_level: the run did not reach the portal (frame %d)\n", s.frame());
+    if (us.empty()) {
+        std::fprintf(stderr, "bench_level: the level has no rabbit\n");
         return 1;
     }
     double sum = 0;
     for (double u : us) sum += u;
     std::vector<double> sorted = us;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("bench_level: level %d, %zu frames played to the portal, load %.1f ms\n", level, us.size(),
-                loadMs);
+    std::printf("bench_level: level %d, %zu frames played, load %.1f ms\n", level, us.size(), loadMs);
     std::printf("  frame: mean %.1f us, 99th percentile %.1f us, worst %.1f us (budget 16667 us)\n",
                 sum / static_cast<double>(us.size()), sorted[sorted.size() * 99 / 100], sorted.back());
     std::printf("  heap allocations while playing: %ld in %d of %zu frames\n", allocations,
                 framesWithAllocations, us.size());
+    if (!allocatingFrames.empty())
+        std::printf("  frames that allocate (frame:count): %s\n", allocatingFrames.c_str());
+    if (!p->lvlCompleted) {
+        std::fprintf(stderr, "bench_level: the run did not reach the portal (frame %d)\n", s.frame());
+        return 1;
+    }
     return 0;
 }
