@@ -12,8 +12,9 @@
 // to the same frame and may add one more tap on the way; its score is the route progress there, less
 // `tapCost` per tap, or a death. Waiting wins ties (so taps are few, as a player's are); a tap goes in
 // the middle of the run of equally good frames. A rabbit that stands waiting for a tap (start,
-// tutorial window) gets it at once. When every candidate dies, the last tap is dropped and refused
-// from then on. It gives up at a frame, decision or time limit and prints the taps it has.
+// tutorial window) gets it at once. When every candidate dies, the decision is made again looking
+// less far ahead; when that fails too, the last tap is dropped and refused from then on. It gives up
+// at a frame, decision or time limit and prints the taps it has.
 #include <sys/wait.h>
 #include <unistd.h>
 
