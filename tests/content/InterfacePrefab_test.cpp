@@ -358,3 +358,21 @@ TEST(InterfaceLevel, TutorialWindowClosesOnATap) {
     EXPECT_FALSE(level.Active("TutorialWindow2"));
     EXPECT_TRUE(level.Active("TapToStart"));
 }
+
+// Closing the window and tapping again at once starts the run; the closing window, still on
+// screen for half a second, does not take that tap as a second close (which would bring the
+// tap-to-start prompt back over the running game).
+TEST(InterfaceLevel, AQuickStartTapWhileTheTutorialWindowClosesKeepsThePromptHidden) {
+    InterfaceLevel level;
+    ASSERT_NE(level.player, nullptr);
+    level.Tap(InterfaceLevel::kPlayTap);
+    level.player->TutorialStop(1);
+    level.Seconds(0.5f);
+    level.Tap(InterfaceLevel::kPlayTap);  // closes the window
+    level.Tap(InterfaceLevel::kPlayTap);  // starts the run
+    EXPECT_FALSE(level.player->playerStop);
+    level.Seconds(0.6f);
+    EXPECT_FALSE(level.Active("TutorialWindow1"));
+    EXPECT_FALSE(level.Active("TapToStart"));
+    EXPECT_FALSE(level.player->playerStop);
+}

@@ -329,11 +329,12 @@ int main(int argc, char** argv) {
             if (s.frame() % traceEvery == 0 || tapped || p->lvlCompleted) {
                 engine::Vec2 r = s.RabbitPos();
                 std::printf(
-                    "%5d %s pos %7.1f %6.1f ground %d front %d back %d stop %d dead %d keys %d carrots "
-                    "%d%s\n",
+                    "%5d %s pos %7.1f %6.1f ground %d front %d back %d stop %d dead %d prompt %d keys %d "
+                    "carrots %d%s\n",
                     s.frame(), tapped ? "TAP" : "   ", r.x, r.y, p->groundState.groundTouch,
                     p->groundState.frontWallTouch, p->groundState.backWallTouch, p->playerStop, p->gameOver,
-                    s.ui()->keysCollected, s.ui()->carrotsCollected, p->lvlCompleted ? " COMPLETED" : "");
+                    p->tapToStartText && p->tapToStartText->activeInHierarchy(), s.ui()->keysCollected,
+                    s.ui()->carrotsCollected, p->lvlCompleted ? " COMPLETED" : "");
                 if (p->lvlCompleted) break;
             }
         }

@@ -12,6 +12,10 @@ void TutorialSign::Awake() {
     anim = GetComponent<engine::Animator>();
 }
 
+void TutorialSign::OnEnable() {
+    closing_ = false;
+}
+
 void TutorialSign::OnMouseUp() {
     SignExit();
 }
@@ -21,6 +25,8 @@ void TutorialSign::SignSetActive() {
 }
 
 void TutorialSign::SignExit() {
+    if (closing_) return;
+    closing_ = true;
     if (SoundManager* s = SoundManager::Instance()) s->PlaySingle(s->ui_button_active, s->otherSource);
     if (anim) anim->SetTrigger("Close");
     Invoke("SignSetUnactive", 0.5f, [this] { SignSetUnactive(); });

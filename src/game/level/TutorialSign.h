@@ -17,6 +17,7 @@ public:
     /// Shows the sign (level content calls it).
     void SignSetActive();
     /// Closes the sign: click, "Close", hidden 0.5 s later; the rabbit waits for the start tap.
+    /// A sign already closing ignores it (a quick second tap is the start tap, not another close).
     void SignExit();
     /// Hides the sign's object.
     void SignSetUnactive();
@@ -25,10 +26,12 @@ public:
 
 private:
     void Awake() override;
+    void OnEnable() override;
     void OnMouseUp() override;
 
     engine::Ref<PlayerController> playerController;
     engine::Ref<engine::Animator> anim;
+    bool closing_ = false;
 };
 
 }  // namespace game
