@@ -231,8 +231,10 @@ void Engine::Destroy(Object* target, float delay) {
 
 void Engine::ProcessDestroys() {
     if (destroys_.empty()) return;
-    std::vector<GameObject*> objects;
-    std::vector<Component*> components;
+    std::vector<GameObject*>& objects = dueObjects_;
+    std::vector<Component*>& components = dueComponents_;
+    objects.clear();
+    components.clear();
     for (auto& d : destroys_) {
         if (d.due > time_ + kTimeEpsilon) continue;
         Object* o = Object::Resolve(d.index, d.generation);
@@ -249,11 +251,20 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component*>& components) {
+    DestroyScratch nested;
+    DestroyScratch& scratch = destroyDepth_++ == 0 ? destroyScratch_ : nested;
+    struct DepthGuard {
+        int& depth;
+        ~DepthGuard() { --depth; }
+    } guard{destroyDepth_};
     // Collect whole subtrees, parents before children.
-    std::vector<GameObject*> all;
+    std::vector<GameObject*>& all = scratch.all;
+    std::vector<Transform*>& stack = scratch.stack;
+    all.clear();
     for (GameObject* root : objects) {
         if (root->destroyRequested_ && std::find(all.begin(), all.end(), root) != all.end()) continue;
-        std::vector<Transform*> stack{&root->transform()};
+        stack.clear();
+        stack.push_back(&root->transform());
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
@@ -263,7 +274,8 @@ void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component
             for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
         }
     }
-    std::vector<Component*> comps = components;
+    std::vector<Component*>& comps = scratch.comps;
+    comps.assign(components.begin(), components.end());
     for (GameObject* g : all)
         for (auto& c : g->components_) comps.push_back(c.get());
 

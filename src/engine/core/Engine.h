@@ -172,6 +172,17 @@ private:
     std::vector<CoroutineRecord> coroutines_;
     std::vector<PendingDestroy> destroys_;
     std::vector<Component*> dying_;  // marked during DestroyNow
+    // Reused by ProcessDestroys and DestroyNow, so that a destroy in play allocates nothing once
+    // they have grown (a DestroyNow reached from inside another uses its own).
+    struct DestroyScratch {
+        std::vector<GameObject*> all;
+        std::vector<Transform*> stack;
+        std::vector<Component*> comps;
+    };
+    DestroyScratch destroyScratch_;
+    int destroyDepth_ = 0;
+    std::vector<GameObject*> dueObjects_;
+    std::vector<Component*> dueComponents_;
     Input input_;
     InputSource* inputSource_ = nullptr;
     double time_ = 0, fixedTime_ = 0, accumulator_ = 0;

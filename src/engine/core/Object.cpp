@@ -26,6 +26,8 @@ Object::Object() {
     } else {
         index_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        // Every slot may come back to the free list at once: room for it now, not while destroying.
+        t.freeList.reserve(t.slots.capacity());
     }
     Slot& s = t.slots[index_];
     s.object = this;
