@@ -7,13 +7,17 @@
 //   portal      the end: reached when the level is completed
 // The search is greedy with a two-tap lookahead and backtracking. For each decision a fresh process
 // replays the taps chosen so far (the simulation is deterministic), then forks one process per
-// candidate next tap; each scores its candidate by the best route progress reached alive within a
-// horizon, trying a second tap at a few delays. The best candidate is kept; when every candidate
-// dies, the last tap is dropped and its next best alternative tried.
+// candidate: no tap in the next `window` frames, or a tap at one of them. Every candidate is followed
+// to the same frame and may add one more tap on the way; its score is the route progress there, less
+// `tapCost` per tap, or a death. Waiting wins ties (so taps are few, as a player's are); a tap goes in
+// the middle of the run of equally good frames. A rabbit that stands waiting for a tap (start,
+// tutorial window) gets it at once. When every candidate dies, the last tap is dropped and refused
+// from then on. It gives up at a frame, decision or time limit and prints the taps it has.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -76,7 +80,7 @@ struct Tracker {
             if (w.kind == Waypoint::Place) reached = std::hypot(r.x - w.pos.x, r.y - w.pos.y) < 16;
             if (w.kind == Waypoint::Key) reached = ui->keysCollected > keysBefore;
             if (!reached) break;
-            if (w.kind == Waypoint::Key) keysBefore = ui->keysCollected;
+            if (w.kind == Waypoint::Key) ++keysBefore;
             ++next;
         }
         double d = 0;
@@ -88,24 +92,29 @@ struct Tracker {
 
 struct Options {
     int level = 1;
-    int window = 40;     // candidate next-tap frames after the earliest allowed one
-    int horizon = 110;   // frames a candidate is followed after its last tap
+    int window = 40;      // candidate first-tap frames per decision
+    int lookahead = 110;  // frames every candidate is followed after the window
     int maxFrames = 6000;
     int jobs = 12;
+    double tapCost = 10;  // score units a tap costs: of two equally good plans, the one with fewer taps wins
+    double tie = 1;       // scores this close count as equal
+    int maxDecisions = 4000;
+    double timeLimit = 1800;  // seconds
 };
 
-// Runs `s` from its frame for `frames` frames with the queued taps; best progress seen alive, or
-// kDead (plus the best progress, so that among deaths the farthest counts) on a death.
+// Runs `s` from its frame to `untilFrame` with the queued taps: the progress at that frame (not the
+// best on the way, which a hop towards a waypoint above would raise for nothing), or kDead (plus
+// the best progress, so that among deaths the farthest counts) on a death.
 double Follow(levelbot::LevelSession& s, Tracker& t, int untilFrame) {
-    double best = t.Update(s);
+    double v = t.Update(s), best = v;
     while (s.frame() < untilFrame) {
         s.Frame();
-        double v = t.Update(s);
+        v = t.Update(s);
         if (v >= kDone) return kDone;
         if (v <= kDead) return kDead + std::max(best, 0.0) / 100.0;
         best = std::max(best, v);
     }
-    return best;
+    return v;
 }
 
 // Forks `n` jobs, `jobs` at a time; job i writes its score to the pipe; returns the scores.
@@ -138,7 +147,8 @@ std::vector<double> ForkAll(int n, int jobs, F&& job) {
             if (live[i].first == done) {
                 int idx = live[i].second;
                 double v = kDead * 2;
-                if (read(fds[static_cast<size_t>(idx)], &v, sizeof v) == sizeof v) scores[static_cast<size_t>(idx)] = v;
+                if (read(fds[static_cast<size_t>(idx)], &v, sizeof v) == sizeof v)
+                    scores[static_cast<size_t>(idx)] = v;
                 close(fds[static_cast<size_t>(idx)]);
                 live.erase(live.begin() + static_cast<long>(i));
                 --running;
@@ -149,19 +159,23 @@ std::vector<double> ForkAll(int n, int jobs, F&& job) {
 }
 
 struct Decision {
-    std::vector<int> candidates;  // tap frames; -1 = no tap
+    std::vector<int> candidates;  // first-tap frames; -1 = no tap in the window
     std::vector<double> scores;
+    bool stopped = false;  // the rabbit stands and waits for a tap (start, tutorial window, checkpoint)
 };
 
-// Replays `taps`, runs to `from`, and scores every candidate next tap in [from, from + window).
+// Replays `taps`, runs to `from`, and scores every candidate next tap in [from, from + window) and
+// "no tap in the window". Every candidate is followed to the same frame, from + window +
+// lookahead, so that none gains by being watched longer. A tap candidate may add one more tap a
+// few delays later, "no tap" one tap somewhere after the window; each tap costs `tapCost`.
 Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector<int>& taps, int from,
                 const Options& o, const std::set<int>& banned) {
     Decision d;
     d.candidates.push_back(-1);
     for (int f = from; f < from + o.window; ++f)
         if (!banned.count(f)) d.candidates.push_back(f);
-    const int secondDelays[] = {-1, 6, 10, 14, 18, 22, 26, 32, 40, 50};
-    // One process replays, then forks the candidates (each forks its second taps).
+    const int end = from + o.window + o.lookahead;
+    const int secondDelays[] = {6, 10, 14, 18, 22, 26, 32, 40, 50, 60, 75, 90};
     int fd[2];
     if (pipe(fd) != 0) std::abort();
     pid_t pid = fork();
@@ -170,27 +184,43 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
         levelbot::LevelSession s(level);
         Tracker t{&route};
         for (int f : taps) s.TapAt(f);
-        s.RunTo(from - 1);
+        // The tracker sees every frame of the replay, so that no waypoint passed on the way is missed.
         t.Update(s);
+        while (s.frame() < from - 1) {
+            s.Frame();
+            t.Update(s);
+        }
+        game::PlayerController* p = s.player();
+        const double stopped = p && p->playerStop && !p->gameOver ? 1 : 0;
         std::vector<double> scores = ForkAll(static_cast<int>(d.candidates.size()), o.jobs, [&](int i) {
             int c = d.candidates[static_cast<size_t>(i)];
-            if (c < 0) return Follow(s, t, from + o.horizon);
-            s.TapAt(c);
-            double before = Follow(s, t, c + 1);
-            if (before <= kDead || before >= kDone) return before;
-            std::vector<double> sub = ForkAll(static_cast<int>(std::size(secondDelays)), 1, [&](int j) {
-                int delay = secondDelays[j];
-                if (delay > 0) s.TapAt(c + delay);
-                return Follow(s, t, c + std::max(delay, 0) + o.horizon);
+            // The frames a second tap may fall in, after the first one (or after the window).
+            std::vector<int> seconds;
+            int base = c < 0 ? from + o.window - 4 : c;
+            for (int delay : secondDelays)
+                if (base + delay < end - 20) seconds.push_back(base + delay);
+            double firstCost = 0;
+            if (c >= 0) {
+                s.TapAt(c);
+                firstCost = o.tapCost;
+                double before = Follow(s, t, c + 1);
+                if (before <= kDead || before >= kDone) return before - firstCost;
+            }
+            std::vector<double> sub = ForkAll(static_cast<int>(seconds.size()) + 1, 1, [&](int j) {
+                if (j == 0) return Follow(s, t, end);
+                s.TapAt(seconds[static_cast<size_t>(j - 1)]);
+                double v = Follow(s, t, end);
+                return v <= kDead ? v : v - o.tapCost;
             });
-            return *std::max_element(sub.begin(), sub.end());
+            return *std::max_element(sub.begin(), sub.end()) - firstCost;
         });
+        scores.push_back(stopped);
         size_t bytes = scores.size() * sizeof(double);
         if (write(fd[1], scores.data(), bytes) != static_cast<ssize_t>(bytes)) _exit(1);
         _exit(0);
     }
     close(fd[1]);
-    d.scores.assign(d.candidates.size(), kDead * 2);
+    d.scores.assign(d.candidates.size() + 1, kDead * 2);
     size_t bytes = d.scores.size() * sizeof(double), got = 0;
     auto* out = reinterpret_cast<char*>(d.scores.data());
     while (got < bytes) {
@@ -201,6 +231,8 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
     close(fd[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    d.stopped = d.scores.back() > 0.5;
+    d.scores.pop_back();
     return d;
 }
 
@@ -230,12 +262,16 @@ int main(int argc, char** argv) {
     app.add_option("--route", routePath, "Route file (wp x y / key x y / portal)");
     app.add_option("--out", outPath, "Where to write the tap list");
     app.add_option("--window", o.window, "Candidate frames per decision");
-    app.add_option("--horizon", o.horizon, "Frames followed after a candidate's last tap");
+    app.add_option("--lookahead", o.lookahead, "Frames every candidate is followed after the window");
+    app.add_option("--tap-cost", o.tapCost, "Score a tap costs (fewer taps win among equal plans)");
+    app.add_option("--max-decisions", o.maxDecisions, "Give up after this many decisions");
+    app.add_option("--time-limit", o.timeLimit, "Give up after this many seconds");
     app.add_option("--max-frames", o.maxFrames, "Give up after this frame");
     app.add_option("--jobs", o.jobs, "Parallel processes");
     std::string tracePath;
     int traceEvery = 10;
-    app.add_option("--trace", tracePath, "Replay this tap list and print the rabbit's path instead of searching");
+    app.add_option("--trace", tracePath,
+                   "Replay this tap list and print the rabbit's path instead of searching");
     app.add_option("--trace-every", traceEvery, "Frames between trace lines");
     CLI11_PARSE(app, argc, argv);
 
@@ -261,11 +297,12 @@ int main(int argc, char** argv) {
             bool tapped = std::find(traceTaps.begin(), traceTaps.end(), s.frame()) != traceTaps.end();
             if (s.frame() % traceEvery == 0 || tapped || p->lvlCompleted) {
                 engine::Vec2 r = s.RabbitPos();
-                std::printf("%5d %s pos %7.1f %6.1f ground %d front %d back %d stop %d dead %d keys %d carrots %d%s\n",
-                            s.frame(), tapped ? "TAP" : "   ", r.x, r.y, p->groundState.groundTouch,
-                            p->groundState.frontWallTouch, p->groundState.backWallTouch, p->playerStop,
-                            p->gameOver, s.ui()->keysCollected, s.ui()->carrotsCollected,
-                            p->lvlCompleted ? " COMPLETED" : "");
+                std::printf(
+                    "%5d %s pos %7.1f %6.1f ground %d front %d back %d stop %d dead %d keys %d carrots "
+                    "%d%s\n",
+                    s.frame(), tapped ? "TAP" : "   ", r.x, r.y, p->groundState.groundTouch,
+                    p->groundState.frontWallTouch, p->groundState.backWallTouch, p->playerStop, p->gameOver,
+                    s.ui()->keysCollected, s.ui()->carrotsCollected, p->lvlCompleted ? " COMPLETED" : "");
                 if (p->lvlCompleted) break;
             }
         }
@@ -277,25 +314,47 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const auto started = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
     std::vector<int> taps;
-    std::vector<std::set<int>> banned(1);  // per tap index: frames already refused
+    std::vector<std::set<int>> banned(1);  // per tap index: frames refused after the taps before it
     int from = 2;
     std::vector<int> fromStack;  // the decision frame of each tap
     int decisions = 0;
-    while (from < o.maxFrames) {
+    auto write = [&](int end, int keys, int carrots) {
+        std::ofstream out(outPath);
+        out << "# level " << o.level << ": " << taps.size() << " taps; portal at frame " << end << " ("
+            << keys << " keys, " << carrots << " carrots). Written by levelbot.\n";
+        for (int f : taps) out << f << "\n";
+        std::fprintf(stderr,
+                     "done: %zu taps, portal at frame %d, %d keys, %d carrots, %d decisions, %.0f s\n",
+                     taps.size(), end, keys, carrots, decisions, seconds());
+    };
+    std::string why;
+    while (true) {
+        if (from >= o.maxFrames) {
+            why = "reached frame " + std::to_string(from);
+            break;
+        }
+        if (decisions >= o.maxDecisions) {
+            why = std::to_string(decisions) + " decisions";
+            break;
+        }
+        if (seconds() > o.timeLimit) {
+            why = "time limit";
+            break;
+        }
         ++decisions;
         Decision d = Decide(o.level, route, taps, from, o, banned[taps.size()]);
-        size_t best = 0;
-        for (size_t i = 1; i < d.scores.size(); ++i)
-            if (d.scores[i] > d.scores[best] + 0.5) best = i;
-        double bestScore = d.scores[best];
-        std::fprintf(stderr, "frame %5d taps %3zu best %s score %.1f\n", from, taps.size(),
-                     d.candidates[best] < 0 ? "wait" : std::to_string(d.candidates[best]).c_str(), bestScore);
+        double bestScore = *std::max_element(d.scores.begin(), d.scores.end());
         if (bestScore <= kDead / 2) {
-            // Every choice dies: drop the last tap and refuse it next time.
+            std::fprintf(stderr, "frame %5d taps %3zu: every choice dies, back\n", from, taps.size());
+            // Drop the last tap and refuse it next time.
             if (taps.empty()) {
-                std::fprintf(stderr, "no way found from the start\n");
-                return 1;
+                why = "no way from the start";
+                break;
             }
             int last = taps.back();
             taps.pop_back();
@@ -305,30 +364,62 @@ int main(int argc, char** argv) {
             fromStack.pop_back();
             continue;
         }
-        int c = d.candidates[best];
-        if (c < 0) {
-            from += 8;
-            banned.back().clear();
+        // A stopped rabbit gets its tap at once, as a player would give it, if that tap survives.
+        if (d.stopped && d.candidates.size() > 1 && d.candidates[1] == from && d.scores[1] > kDead / 2) {
+            std::fprintf(stderr, "frame %5d taps %3zu: tap %d (the rabbit waits for it)\n", from, taps.size(),
+                         from);
+            fromStack.push_back(from);
+            taps.push_back(from);
+            banned.emplace_back();
+            from += 2;
             continue;
         }
+        // Waiting wins every tie. Otherwise the tap goes in the middle of the first run of frames
+        // that are as good as the best, not at its edge.
+        if (d.scores[0] >= bestScore - o.tie) {
+            std::fprintf(stderr, "frame %5d taps %3zu: wait (score %.1f)\n", from, taps.size(), d.scores[0]);
+            if (bestScore >= kDone / 2) {
+                int keys = 0, carrots = 0;
+                int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
+                if (end > 0) {
+                    write(end, keys, carrots);
+                    return 0;
+                }
+            }
+            from += o.window / 2;
+            continue;
+        }
+        size_t a = 1;
+        while (d.scores[a] < bestScore - o.tie) ++a;
+        size_t b = a;
+        while (b + 1 < d.candidates.size() && d.scores[b + 1] >= bestScore - o.tie &&
+               d.candidates[b + 1] == d.candidates[b] + 1)
+            ++b;
+        if (b + 1 == d.candidates.size() && d.candidates[a] > from) {
+            // The run may go on past the window: look again from its start.
+            std::fprintf(stderr, "frame %5d taps %3zu: good taps from %d on\n", from, taps.size(),
+                         d.candidates[a]);
+            from = d.candidates[a];
+            continue;
+        }
+        int c = d.candidates[(a + b) / 2];
+        std::fprintf(stderr, "frame %5d taps %3zu: tap %d (good %d-%d, score %.1f)\n", from, taps.size(), c,
+                     d.candidates[a], d.candidates[b], bestScore);
         fromStack.push_back(from);
         taps.push_back(c);
         banned.emplace_back();
         from = c + 2;
-        if (bestScore >= kDone) {
+        if (bestScore >= kDone / 2) {
             int keys = 0, carrots = 0;
             int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
             if (end > 0) {
-                std::ofstream out(outPath);
-                out << "# level " << o.level << ": " << taps.size() << " taps; portal at frame " << end << " ("
-                    << keys << " keys, " << carrots << " carrots). Written by levelbot.\n";
-                for (int f : taps) out << f << "\n";
-                std::fprintf(stderr, "done: %zu taps, portal at frame %d, %d keys, %d carrots, %d decisions\n",
-                             taps.size(), end, keys, carrots, decisions);
+                write(end, keys, carrots);
                 return 0;
             }
         }
     }
-    std::fprintf(stderr, "gave up at frame %d\n", from);
+    std::fprintf(stderr, "gave up (%s) after %d decisions, %.0f s; the taps so far:\n", why.c_str(),
+                 decisions, seconds());
+    for (int f : taps) std::fprintf(stderr, "%d\n", f);
     return 1;
 }
