@@ -206,11 +206,22 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
                 double before = Follow(s, t, c + 1);
                 if (before <= kDead || before >= kDone) return before - firstCost;
             }
-            std::vector<double> sub = ForkAll(static_cast<int>(seconds.size()) + 1, 1, [&](int j) {
+            // "No tap" may also follow its tap with an air tap, so that a gap that needs a double jump
+            // just after the window is not taken for a certain death.
+            std::vector<std::pair<int, int>> plans;  // the second tap and an air tap after it (or 0)
+            for (int f : seconds) {
+                plans.push_back({f, 0});
+                if (c < 0)
+                    for (int air : {14, 20})
+                        if (f + air < end - 20) plans.push_back({f, f + air});
+            }
+            std::vector<double> sub = ForkAll(static_cast<int>(plans.size()) + 1, 1, [&](int j) {
                 if (j == 0) return Follow(s, t, end);
-                s.TapAt(seconds[static_cast<size_t>(j - 1)]);
+                auto [second, air] = plans[static_cast<size_t>(j - 1)];
+                s.TapAt(second);
+                if (air > 0) s.TapAt(air);
                 double v = Follow(s, t, end);
-                return v <= kDead ? v : v - o.tapCost;
+                return v <= kDead ? v : v - o.tapCost * (air > 0 ? 2 : 1);
             });
             return *std::max_element(sub.begin(), sub.end()) - firstCost;
         });
