@@ -4,7 +4,8 @@
 // The route file lists where to go, in order, one waypoint a line:
 //   wp  x y     a place to pass (within 16 units of the rabbit's centre)
 //   key x y     a key: reached when the level's key count goes up
-//   portal      the end: reached when the level is completed
+//   portal      the end: reached when the level is completed (the way there is measured to the
+//               object tagged "Portal")
 // The search is greedy with a two-tap lookahead and backtracking. For each decision a fresh process
 // replays the taps chosen so far (the simulation is deterministic), then forks one process per
 // candidate: no tap in the next `window` frames, or a tap at one of them. Every candidate is followed
@@ -29,6 +30,8 @@
 #include <CLI/CLI.hpp>
 
 #include "LevelSession.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
@@ -84,10 +87,26 @@ struct Tracker {
             ++next;
         }
         double d = 0;
-        if (next < route->size() && (*route)[next].kind != Waypoint::Portal)
-            d = std::hypot(r.x - (*route)[next].pos.x, r.y - (*route)[next].pos.y);
+        if (next < route->size()) {
+            engine::Vec2 goal = (*route)[next].pos;
+            if ((*route)[next].kind == Waypoint::Portal) {
+                // The distance to the portal itself (found once), so that the last stretch has a
+                // direction too.
+                if (!portalFound)
+                    if (engine::GameObject* g = engine::FindWithTag("Portal")) {
+                        portal = g->transform().position().xy();
+                        portalFound = true;
+                    }
+                goal = portal;
+            }
+            if ((*route)[next].kind != Waypoint::Portal || portalFound)
+                d = std::hypot(r.x - goal.x, r.y - goal.y);
+        }
         return static_cast<double>(next) * 10000.0 - d;
     }
+
+    bool portalFound = false;
+    engine::Vec2 portal{};
 };
 
 struct Options {
