@@ -12,8 +12,9 @@
 // to the same frame and may add one more tap on the way; its score is the route progress there, less
 // `tapCost` per tap, or a death. Waiting wins ties (so taps are few, as a player's are); a tap goes in
 // the middle of the run of equally good frames. A rabbit that stands waiting for a tap (start,
-// tutorial window) gets it at once. When every candidate dies, the last tap is dropped and refused
-// from then on. It gives up at a frame, decision or time limit and prints the taps it has.
+// tutorial window) gets it at once. When every candidate dies, the decision is made again looking
+// less far ahead; when that fails too, the last tap is dropped and refused from then on. It gives up
+// at a frame, decision or time limit and prints the taps it has.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,8 +112,8 @@ struct Tracker {
 
 struct Options {
     int level = 1;
-    int window = 40;      // candidate first-tap frames per decision
-    int lookahead = 110;  // frames every candidate is followed after the window
+    int window = 40;     // candidate first-tap frames per decision
+    int lookahead = 60;  // frames every candidate is followed after the window
     int maxFrames = 6000;
     int jobs = 12;
     double tapCost = 10;  // score units a tap costs: of two equally good plans, the one with fewer taps wins
@@ -359,6 +360,7 @@ int main(int argc, char** argv) {
     int from = 2;
     std::vector<int> fromStack;  // the decision frame of each tap
     int decisions = 0;
+    int lookahead = o.lookahead;
     auto write = [&](int end, int keys, int carrots) {
         std::ofstream out(outPath);
         out << "# level " << o.level << ": " << taps.size() << " taps; portal at frame " << end << " ("
@@ -383,8 +385,18 @@ int main(int argc, char** argv) {
             break;
         }
         ++decisions;
-        Decision d = Decide(o.level, route, taps, from, o, banned[taps.size()]);
+        Options look = o;
+        look.lookahead = lookahead;
+        Decision d = Decide(o.level, route, taps, from, look, banned[taps.size()]);
         double bestScore = *std::max_element(d.scores.begin(), d.scores.end());
+        if (bestScore <= kDead / 2 && lookahead > 20) {
+            // Two taps may be too few for so many frames: look less far before going back.
+            lookahead /= 2;
+            std::fprintf(stderr, "frame %5d taps %3zu: every choice dies, look %d frames after the window\n",
+                         from, taps.size(), lookahead);
+            continue;
+        }
+        lookahead = o.lookahead;
         if (bestScore <= kDead / 2) {
             std::fprintf(stderr, "frame %5d taps %3zu: every choice dies, back\n", from, taps.size());
             // Drop the last tap and refuse it next time.
