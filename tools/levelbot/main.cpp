@@ -226,23 +226,29 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
                 double before = Follow(s, t, c + 1);
                 if (before <= kDead || before >= kDone) return before - firstCost;
             }
-            // "No tap" may also follow its tap with an air tap, so that a gap that needs a double jump
-            // just after the window is not taken for a certain death.
-            std::vector<std::pair<int, int>> plans;  // the second tap and an air tap after it (or 0)
-            for (int f : seconds) {
-                plans.push_back({f, 0});
-                if (c < 0)
+            // "No tap" may also follow its tap with an air tap, but only when it would die otherwise:
+            // a gap that needs a double jump just past the window is then not a certain death.
+            std::vector<std::pair<int, int>> plans{{0, 0}};  // a second tap and an air tap (0: none)
+            for (int f : seconds) plans.push_back({f, 0});
+            const size_t single = plans.size();
+            if (c < 0)
+                for (int f : seconds)
                     for (int air : {14, 20})
                         if (f + air < end - 20) plans.push_back({f, f + air});
+            auto follow = [&](size_t first, size_t last) {
+                return ForkAll(static_cast<int>(last - first), 1, [&](int j) {
+                    auto [second, air] = plans[first + static_cast<size_t>(j)];
+                    if (second > 0) s.TapAt(second);
+                    if (air > 0) s.TapAt(air);
+                    double v = Follow(s, t, end);
+                    return v <= kDead ? v : v - o.tapCost * ((second > 0 ? 1 : 0) + (air > 0 ? 1 : 0));
+                });
+            };
+            std::vector<double> sub = follow(0, single);
+            if (*std::max_element(sub.begin(), sub.end()) <= kDead / 2 && plans.size() > single) {
+                std::vector<double> air = follow(single, plans.size());
+                sub.insert(sub.end(), air.begin(), air.end());
             }
-            std::vector<double> sub = ForkAll(static_cast<int>(plans.size()) + 1, 1, [&](int j) {
-                if (j == 0) return Follow(s, t, end);
-                auto [second, air] = plans[static_cast<size_t>(j - 1)];
-                s.TapAt(second);
-                if (air > 0) s.TapAt(air);
-                double v = Follow(s, t, end);
-                return v <= kDead ? v : v - o.tapCost * (air > 0 ? 2 : 1);
-            });
             return *std::max_element(sub.begin(), sub.end()) - firstCost;
         });
         scores.push_back(stopped);
