@@ -3,6 +3,7 @@
 // the end-of-level panel's buttons, and checks what the progress store kept.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -101,3 +102,41 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelPlay, ::testing::Values(1, 2, 3),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return "Level" + std::to_string(i.param);
                          });
+
+// A death after the first checkpoint: the game-over panel's Continue (tapped on screen) brings the
+// rabbit back to that checkpoint standing on its ground, and the next tap runs on from there.
+TEST(LevelPlayContinue, AfterADeathContinueStandsTheRabbitAtItsCheckpointAndItRunsOn) {
+    std::string error;
+    std::vector<int> taps =
+        levelbot::ReadTaps(std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level1.taps", &error);
+    ASSERT_TRUE(error.empty()) << error;
+    levelbot::LevelSession s(1);
+    ASSERT_TRUE(s.loaded()) << s.error();
+    for (int f : taps) s.TapAt(f);
+    game::PlayerController* p = s.player();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(RunUntil(s, kMaxFrames, [&] { return p->activeCheckpoint == 1; }));
+    engine::GameObject* flag = engine::FindWithTag("Checkpoint_1");
+    ASSERT_NE(flag, nullptr);
+
+    // Stop the recording here: from now on only the taps below.
+    s.ClearTaps();
+    p->Death();
+    engine::Vec2 cont{-1, -1};
+    ASSERT_TRUE(RunUntil(s, 240, [&] { return (cont = CentreOf("ContinueButton")).x >= 0; }));
+    s.RunTo(s.frame() + 60);
+    s.TapAt(s.frame() + 1, CentreOf("ContinueButton"));
+    s.RunTo(s.frame() + 90);
+    EXPECT_FALSE(p->gameOver);
+    EXPECT_TRUE(p->playerStop);
+    const engine::Vec2 at = s.RabbitPos();
+    EXPECT_NEAR(at.x, flag->transform().position().x, 1.0f);
+    EXPECT_TRUE(p->groundState.groundTouch) << "rabbit at (" << at.x << ", " << at.y << ")";
+    s.RunTo(s.frame() + 60);
+    EXPECT_NEAR(s.RabbitPos().y, at.y, 0.5f);  // standing, not sinking or bouncing
+
+    s.TapAt(s.frame() + 1);  // the start tap
+    s.RunTo(s.frame() + 30);
+    EXPECT_FALSE(p->playerStop);
+    EXPECT_GT(std::abs(s.RabbitPos().x - at.x), 20.0f);
+}

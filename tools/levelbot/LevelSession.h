@@ -40,6 +40,8 @@ public:
     void TapAt(int frame);
     /// The same at a given screen point (pixels from the bottom left): a button, say.
     void TapAt(int frame, engine::Vec2 pixels);
+    /// Forgets every tap not yet made.
+    void ClearTaps() { input_ = engine::ScriptedInput{}; }
     /// Runs frames until the engine's frame count is `frame`.
     void RunTo(int frame);
     void Frame();
