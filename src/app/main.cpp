@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
     w.fullscreen = o.fullscreen;
     w.mute = o.mute;
     w.frames = std::max(o.frames, 0);  // 0: until the window closes
+    w.vsync = o.frames <= 0;           // a counted run (tests, captures) draws as fast as it can
     w.capturePath = o.capture;
     w.fixedStep = !o.taps.empty();
     w.pauseOnFocusLoss = o.taps.empty();

@@ -153,3 +153,26 @@ TEST(QuickhopWithoutDisplay, SaysSoInOneLineAndFails) {
 }
 
 }  // namespace
+
+// The recorded run of level 2, replayed in the window (small, to draw quickly), ends on the
+// end-of-level panel at the frame it ends headless: the window plays the same game frame for frame.
+TEST_F(ShowcaseRun, ARecordedRunReplayedInTheWindowEndsOnTheEndOfLevelPanel) {
+    ASSERT_TRUE(RequireXvfb());
+    fs::path png = dir_ / "level2.png";
+    // The run reaches the portal at frame 2715; the panel is up a second later.
+    auto run = RunInVirtualDisplay({QUICKHOP_BINARY, "--level", "2", "--taps",
+                                    std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level2.taps", "--frames",
+                                    "2840", "--size", "320x180", "--capture", png.string(), "--mute",
+                                    "--data-dir", (dir_ / "data").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture pic(png.string());
+    ASSERT_TRUE(pic.ok()) << "no PNG at " << png << ": " << IMG_GetError();
+    // The panel's cream card fills the middle of the screen (over a dimmed level otherwise).
+    int cream = 0, seen = 0;
+    for (int y = pic.height() * 30 / 100; y < pic.height() * 70 / 100; y += 2)
+        for (int x = pic.width() * 32 / 100; x < pic.width() * 68 / 100; x += 2, ++seen) {
+            Pixel p = pic.At(x, y);
+            cream += p.r > 230 && p.g > 215 && p.b > 180 && p.r > p.b + 12;
+        }
+    EXPECT_GT(cream * 100, seen * 30) << cream << " of " << seen << " sampled pixels are the panel's";
+}
