@@ -1,5 +1,6 @@
 // Draws the showcase at 1280×720 for 600 frames, unpaced, and prints frames per second and SDL
-// render calls per frame; then the same with 400 more sprites scattered over it. Needs a display:
+// render calls per frame; then the same with 400 more sprites scattered over it; then 1200 frames
+// of level 2 played by its recorded tap list (scrolling terrain, pickups, HUD). Needs a display:
 // without one it runs itself again under xvfb-run.
 #include <unistd.h>
 
@@ -19,6 +20,9 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SpriteRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/input/TapList.h"
+#include "game/Registration.h"
 #include "render/GameWindow.h"
 
 namespace {
@@ -31,7 +35,8 @@ struct Figures {
     int quads = 0;
 };
 
-bool Run(int extraSprites, Figures& out) {
+// `level` > 0: that level with its recorded taps for `frames` frames instead of the showcase.
+bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
     engine::Engine engine;
     engine.GetSystem<engine::SceneManager>();
     render::GameWindow window;
@@ -43,14 +48,16 @@ bool Run(int extraSprites, Figures& out) {
     o.mute = true;
     o.vsync = false;
     o.unpaced = true;
-    o.frames = kFrames;
+    o.frames = frames;
+    o.fixedStep = true;
     std::string error;
     if (!window.Open(o, error)) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return false;
     }
-    auto scene =
-        engine::SceneLoader::LoadScene(engine::Resources::ContentPath("scenes/showcase.json"), -1, error);
+    const std::string path = level > 0 ? engine::SceneManager::ScenePath(level + 1)
+                                       : engine::Resources::ContentPath("scenes/showcase.json");
+    auto scene = engine::SceneLoader::LoadScene(path, engine::SceneManager::BuildIndexOf(path), error);
     if (!scene) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return false;
@@ -68,6 +75,18 @@ bool Run(int extraSprites, Figures& out) {
         sr->sortingOrder = i % 7;
     }
     window.Attach(engine);
+    engine::ScriptedInput taps;
+    if (level > 0) {
+        const std::string list =
+            std::string(QUICKHOP_SOURCE_DIR) + "/tests/e2e/levels/level" + std::to_string(level) + ".taps";
+        for (int f : engine::ReadTapList(list, &error)) taps.Tap(f, {40, 40});
+        if (!error.empty()) {
+            std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+            return false;
+        }
+        engine.SetInputSource(&taps);
+        engine::SceneManager::SetDeterministicLoads(true);
+    }
     engine.QueueActiveScene(std::move(scene));
     if (window.Run(engine) != 0) return false;
     out.fps = window.framesRun() / window.secondsRun();
@@ -93,8 +112,9 @@ int main(int argc, char** argv) {
     engine::RegisterAnimationModule(registry);
     engine::RegisterAudioModule(registry, /*installClipLoader=*/false);
     engine::InstallSynthClipLoader();
-    Figures showcase, busy;
-    if (!Run(0, showcase) || !Run(400, busy)) return 1;
+    game::RegisterComponents(registry);
+    Figures showcase, busy, level;
+    if (!Run(0, showcase) || !Run(400, busy) || !Run(0, level, 2, 1200)) return 1;
     std::printf(
         "bench_render: showcase 1280x720, %d frames: %.0f frames/s, %.1f render calls/frame (%d sprites, %d "
         "quads)\n",
@@ -103,5 +123,10 @@ int main(int argc, char** argv) {
         "bench_render: showcase + 400 sprites:        %.0f frames/s, %.1f render calls/frame (%d sprites, %d "
         "quads)\n",
         busy.fps, busy.callsPerFrame, busy.sprites, busy.quads);
+    std::printf(
+        "bench_render: level 2 played, 1200 frames:    %.0f frames/s, %.1f render calls/frame (%d sprites, "
+        "%d "
+        "quads in the last)\n",
+        level.fps, level.callsPerFrame, level.sprites, level.quads);
     return 0;
 }
