@@ -15,6 +15,7 @@
 #include <new>
 #include <set>
 
+#include "AllocationCounter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Camera.h"
 #include "engine/physics/DebugDraw.h"
@@ -36,83 +37,7 @@
 namespace fs = std::filesystem;
 using namespace engine;
 
-// Heap allocations made through operator new while `g_counting` is set (the whole test program
-// uses these counting versions; SDL's own allocations go through malloc and are not counted).
-// Every form of the global allocation functions is replaced, so that no library mixes ours with
-// the runtime's.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-void* Allocate(std::size_t size, std::size_t align = 0) noexcept {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (align <= alignof(std::max_align_t)) return std::malloc(size ? size : 1);
-    return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-void* AllocateOrThrow(std::size_t size, std::size_t align = 0) {
-    if (void* p = Allocate(size, align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) {
-    return AllocateOrThrow(n);
-}
-void* operator new[](std::size_t n) {
-    return AllocateOrThrow(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return Allocate(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return AllocateOrThrow(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return AllocateOrThrow(n, static_cast<std::size_t>(a));
-}
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+// The whole test program counts its heap allocations (tools/alloccount).
 
 namespace {
 
@@ -363,10 +288,16 @@ TEST_F(GameWindowTest, SteadyFramesOfTheShowcaseDoNotAllocate) {
     ASSERT_TRUE(scene) << error;
     engine.QueueActiveScene(std::move(scene));
     RunFrames(90);  // rasterise, fill caches, grow buffers
+    alloccount::Start();
+    alloccount::Pause();
     RunFrames(62, [&](int f) {
-        g_counting = f >= 1 && f < 61;  // frames 1..60, measured from one update to the next
+        // frames 1..60, measured from one update to the next
+        if (f >= 1 && f < 61)
+            alloccount::Resume();
+        else
+            alloccount::Pause();
     });
-    EXPECT_EQ(g_allocations.load(), 0) << "heap allocations in 60 steady frames";
+    EXPECT_EQ(alloccount::Stop(), 0) << "heap allocations in 60 steady frames";
 }
 
 }  // namespace

@@ -17,31 +17,12 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioClip.h"
+#include "AllocationCounter.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SpriteRenderer.h"
-
-// The replacements below pair malloc with free; GCC cannot see that once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -136,16 +117,14 @@ Result RunCase(const AnimatorController& controller, int animators, int emitters
     };
 
     Result r;
-    g_allocations = 0;
-    g_counting = true;
+    alloccount::Start();
     auto start = Clock::now();
     for (int f = 0; f < frames; ++f) {
         drive(f);
         e.RunFrame(dt);
     }
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    g_counting = false;
-    r.allocations = g_allocations.load();
+    r.allocations = alloccount::Stop();
     r.usPerFrame = seconds / frames * 1e6;
     for (auto* p : ps) r.particles += p->particleCount();
     return r;

@@ -12,37 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "LevelSession.h"
 #include "engine/core/Log.h"
 #include "game/player/PlayerController.h"
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
@@ -68,6 +41,8 @@ int main(int argc, char** argv) {
     }
     for (int f : frames) s.TapAt(f);
 
+    alloccount::Start();
+    alloccount::Pause();
     std::vector<double> us;
     long allocations = 0;
     int framesWithAllocations = 0;
@@ -76,13 +51,13 @@ int main(int argc, char** argv) {
     allocatingFrames.reserve(4096);
     game::PlayerController* p = s.player();
     while (p && !p->lvlCompleted && s.frame() < 7200) {
-        long before = g_allocations.load();
-        g_counting = true;
+        long before = alloccount::Count();
+        alloccount::Resume();
         auto t0 = Clock::now();
         s.Frame();
         auto t1 = Clock::now();
-        g_counting = false;
-        long made = g_allocations.load() - before;
+        alloccount::Pause();
+        long made = alloccount::Count() - before;
         allocations += made;
         framesWithAllocations += made > 0;
         if (made > 0 && framesWithAllocations <= 12)

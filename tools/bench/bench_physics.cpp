@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -28,19 +29,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
-// Counts C++ heap allocations, to show that steady steps of our layer make none.
-static long g_allocations = 0;
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+// Counts C++ heap allocations (tools/alloccount), to show that steady steps of our layer make none.
 
 using namespace engine;
 using physics_units::FromB2;
@@ -277,12 +266,12 @@ BareResult RunLayer() {
     auto t0 = std::chrono::steady_clock::now();
     long before = 0;
     for (int n = 0; n < kSteps; ++n) {
-        if (n == 100) before = g_allocations;
+        if (n == 100) before = alloccount::Count();
         w.GameStep(n);
         physics.FixedStep(kDt);
     }
     auto t1 = std::chrono::steady_clock::now();
-    long allocations = g_allocations - before;
+    long allocations = alloccount::Count() - before;
     return {Seconds(t0, t1), w.Positions(), w.hits, allocations};
 }
 
@@ -294,11 +283,11 @@ BareResult RunFrames() {
     auto t0 = std::chrono::steady_clock::now();
     long before = 0;
     for (int n = 0; n < kSteps; ++n) {
-        if (n == 100) before = g_allocations;
+        if (n == 100) before = alloccount::Count();
         e.RunFrame(kDt);
     }
     auto t1 = std::chrono::steady_clock::now();
-    long allocations = g_allocations - before;
+    long allocations = alloccount::Count() - before;
     return {Seconds(t0, t1), w.Positions(), w.hits, allocations};
 }
 
@@ -310,6 +299,7 @@ float MaxDifference(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    alloccount::Start();
     // "bench_physics layer" or "bench_physics bare" runs one side only (for a profiler).
     if (argc > 1) {
         std::string which = argv[1];

@@ -1,6 +1,6 @@
 // Counts heap allocations while frames run: animators, particle systems and audio sources in
 // steady play must not allocate. The global allocation functions of this test program are
-// replaced here by counting ones (they count only while a counter is armed).
+// counting ones (tools/alloccount; they count only while a counter is armed).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "AllocationCounter.h"
 #include "AnimTestSupport.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
@@ -16,83 +17,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/SpriteRenderer.h"
 
-// The replacements below pair malloc with free; GCC cannot see that once they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return AllocateAligned(size, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 
 using namespace engine;
@@ -100,14 +24,8 @@ using namespace engine;
 /// Counts the allocations made while it is armed.
 class AllocationCounter {
 public:
-    void Start() {
-        g_allocations = 0;
-        g_counting = true;
-    }
-    long Stop() {
-        g_counting = false;
-        return g_allocations.load();
-    }
+    void Start() { alloccount::Start(); }
+    long Stop() { return alloccount::Stop(); }
 };
 
 TEST(NoAllocation, CounterSeesAllocations) {
