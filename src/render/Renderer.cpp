@@ -241,37 +241,13 @@ void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
             style.color = color;
             const std::string& font = item.text->font;
             style.bold = font.find("Bold") != std::string::npos || font.find("bold") != std::string::npos;
-            using A = engine::TextAnchor;
-            switch (item.text->alignment) {
-                case A::UpperLeft:
-                case A::MiddleLeft:
-                case A::LowerLeft:
-                    style.horizontal = TextRenderer::Align::Start;
-                    break;
-                case A::UpperCenter:
-                case A::MiddleCenter:
-                case A::LowerCenter:
-                    style.horizontal = TextRenderer::Align::Center;
-                    break;
-                default:
-                    style.horizontal = TextRenderer::Align::End;
-                    break;
-            }
-            switch (item.text->alignment) {
-                case A::UpperLeft:
-                case A::UpperCenter:
-                case A::UpperRight:
-                    style.vertical = TextRenderer::Align::Start;
-                    break;
-                case A::MiddleLeft:
-                case A::MiddleCenter:
-                case A::MiddleRight:
-                    style.vertical = TextRenderer::Align::Center;
-                    break;
-                default:
-                    style.vertical = TextRenderer::Align::End;
-                    break;
-            }
+            // The anchors run row by row, upper left to lower right: column and row give the two axes.
+            static_assert(static_cast<int>(engine::TextAnchor::MiddleLeft) == 3 &&
+                          static_cast<int>(engine::TextAnchor::LowerRight) == 8 &&
+                          static_cast<int>(TextRenderer::Align::End) == 2);
+            const int anchor = static_cast<int>(item.text->alignment);
+            style.horizontal = static_cast<TextRenderer::Align>(anchor % 3);
+            style.vertical = static_cast<TextRenderer::Align>(anchor / 3);
             text_.Draw(item.text->text, r, style);
         }
     }

@@ -346,6 +346,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (outPath.empty()) {
+        std::fprintf(stderr, "levelbot: --out FILE is needed to search (or --trace FILE to replay)\n");
+        return 2;
+    }
     std::vector<Waypoint> route = ReadRoute(routePath);
     if (route.empty()) {
         std::fprintf(stderr, "%s: no waypoints\n", routePath.c_str());
@@ -362,14 +366,26 @@ int main(int argc, char** argv) {
     std::vector<int> fromStack;  // the decision frame of each tap
     int decisions = 0;
     int lookahead = o.lookahead;
-    auto write = [&](int end, int keys, int carrots) {
+    // When the taps so far reach the portal on a full replay: writes them and gives the exit code
+    // (0, or 2 when the file cannot be written); -1 when the replay falls short.
+    auto finish = [&]() {
+        int keys = 0, carrots = 0;
+        const int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
+        if (end <= 0) return -1;
         std::ofstream out(outPath);
         out << "# level " << o.level << ": " << taps.size() << " taps; portal at frame " << end << " ("
             << keys << " keys, " << carrots << " carrots). Written by levelbot.\n";
         for (int f : taps) out << f << "\n";
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "levelbot: cannot write the tap list to '%s'; the taps:\n", outPath.c_str());
+            for (int f : taps) std::fprintf(stderr, "%d\n", f);
+            return 2;
+        }
         std::fprintf(stderr,
                      "done: %zu taps, portal at frame %d, %d keys, %d carrots, %d decisions, %.0f s\n",
                      taps.size(), end, keys, carrots, decisions, seconds());
+        return 0;
     };
     std::string why;
     while (true) {
@@ -428,12 +444,7 @@ int main(int argc, char** argv) {
         if (d.scores[0] >= bestScore - o.tie) {
             std::fprintf(stderr, "frame %5d taps %3zu: wait (score %.1f)\n", from, taps.size(), d.scores[0]);
             if (bestScore >= kDone / 2) {
-                int keys = 0, carrots = 0;
-                int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
-                if (end > 0) {
-                    write(end, keys, carrots);
-                    return 0;
-                }
+                if (int code = finish(); code >= 0) return code;
             }
             from += o.window / 2;
             continue;
@@ -459,12 +470,7 @@ int main(int argc, char** argv) {
         banned.emplace_back();
         from = c + 2;
         if (bestScore >= kDone / 2) {
-            int keys = 0, carrots = 0;
-            int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
-            if (end > 0) {
-                write(end, keys, carrots);
-                return 0;
-            }
+            if (int code = finish(); code >= 0) return code;
         }
     }
     std::fprintf(stderr, "gave up (%s) after %d decisions, %.0f s; the taps so far:\n", why.c_str(),
