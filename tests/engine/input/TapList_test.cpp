@@ -1,28 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/input/TapList.h"
+#include "engine/platform/ScopedDataDir.h"
 
 namespace {
 
-std::string Write(const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / "quickhop_taplist_test.taps";
-    std::ofstream(path) << text;
-    return path.string();
+// Each test writes into a folder of its own: the tests run in parallel.
+std::string Write(const testing_support::ScopedDataDir& dir, const std::string& text) {
+    std::string path = dir.File("level.taps");
+    testing_support::WriteFile(path, text);
+    return path;
 }
 
 }  // namespace
 
 TEST(TapList, ReadsFramesAndSkipsCommentsAndBlankLines) {
+    testing_support::ScopedDataDir dir;
     std::string error;
-    auto taps = engine::ReadTapList(Write("# level 1\n\n5\n  7   # the air jump\n40\n"), &error);
+    auto taps = engine::ReadTapList(Write(dir, "# level 1\n\n5\n  7   # the air jump\n40\n"), &error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(taps, (std::vector<int>{5, 7, 40}));
 }
 
 TEST(TapList, RefusesABadLineNamingIt) {
+    testing_support::ScopedDataDir dir;
     struct Case {
         const char* text;
         const char* says;
@@ -32,7 +33,7 @@ TEST(TapList, RefusesABadLineNamingIt) {
                           Case{"5 9\n", "line 1: expected one frame number"}, Case{"0\n", "line 1: expected"},
                           Case{"9\n4\n", "line 2: expected"}}) {
         std::string error;
-        EXPECT_TRUE(engine::ReadTapList(Write(c.text), &error).empty()) << c.text;
+        EXPECT_TRUE(engine::ReadTapList(Write(dir, c.text), &error).empty()) << c.text;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     std::string error;
