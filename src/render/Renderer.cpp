@@ -153,8 +153,22 @@ void Renderer::DrawSprite(const engine::SpriteRenderer& sr) {
     float tw = tile.x * sx, th = tile.y * sy;
     int nx = tiled ? static_cast<int>(std::ceil(area.x / tile.x - 1e-3f)) : 1;
     int ny = tiled ? static_cast<int>(std::ceil(area.y / tile.y - 1e-3f)) : 1;
-    if (nx * ny > kMaxTilesPerSprite) return;
     float areaW = area.x * sx, areaH = area.y * sy;
+    // An upright tiled area (a long run of ground, the earth under a level) draws only the tiles
+    // that are on screen.
+    int i0 = 0, i1 = nx, j0 = 0, j1 = ny;
+    if (tiled && rad == 0.0f) {
+        auto visible = [](float lo, float hi, float start, float step, int n, int& first, int& last) {
+            first = std::clamp(static_cast<int>(std::floor((lo - start) / step)), 0, n);
+            last = std::clamp(static_cast<int>(std::ceil((hi - start) / step)), first, n);
+        };
+        // The view in the area's local (unmirrored) coordinates.
+        float ax = (viewMin_.x - pos.x) * mirrorX, bx = (viewMax_.x - pos.x) * mirrorX;
+        float ay = (viewMin_.y - pos.y) * mirrorY, by = (viewMax_.y - pos.y) * mirrorY;
+        visible(std::min(ax, bx), std::max(ax, bx), x0, tw, nx, i0, i1);
+        visible(std::min(ay, by), std::max(ay, by), y0, th, ny, j0, j1);
+    }
+    if ((i1 - i0) * (j1 - j0) > kMaxTilesPerSprite) return;
 
     auto toPixel = [&](float lx, float ly) {
         lx *= mirrorX;
@@ -162,10 +176,10 @@ void Renderer::DrawSprite(const engine::SpriteRenderer& sr) {
         engine::Vec2 w{pos.x + lx * cs - ly * sn, pos.y + lx * sn + ly * cs};
         return WorldToPixel(w);
     };
-    for (int j = 0; j < ny; ++j) {
+    for (int j = j0; j < j1; ++j) {
         float ly0 = y0 + j * th, ly1 = std::min(y0 + (j + 1) * th, y0 + areaH);
         float fv = (ly1 - ly0) / th;  // part of the tile shown (top part when cut)
-        for (int i = 0; i < nx; ++i) {
+        for (int i = i0; i < i1; ++i) {
             float lx0 = x0 + i * tw, lx1 = std::min(x0 + (i + 1) * tw, x0 + areaW);
             float fu = (lx1 - lx0) / tw;
             float u0 = region.u0, u1 = region.u0 + (region.u1 - region.u0) * fu;

@@ -28,6 +28,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/SpriteRenderer.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputActions.h"
 #include "engine/platform/Application.h"
@@ -272,6 +273,45 @@ TEST_F(GameWindowTest, F3ShowsFrameStatsAndDebugLines) {
     EXPECT_GT(colours.size(), 8u);
     EXPECT_EQ(colours.count(0x0000FFu), 0u);
     SDL_FreeSurface(s);
+}
+
+TEST_F(GameWindowTest, AHugeTiledAreaDrawsOnlyTheTilesOnScreen) {
+    // Far more tiles than one sprite may draw, its left edge at the screen's centre: only the
+    // few tiles on screen are drawn, mirrored or not.
+    RegisterEngineComponents(TypeRegistry::Global());
+    const Sprite* dirt = Resources::GetSprite("dirt_tile");
+    ASSERT_TRUE(dirt);
+    fs::path png = dir / "tiles.png";
+    options.capturePath = png.string();
+    Open();
+    GameObject* cam = engine.activeScene().CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 1, 1};
+    camera->orthographicSize = dirt->size.y * 2;
+    auto* earth = engine.activeScene().CreateGameObject("Earth")->AddComponent<SpriteRenderer>();
+    earth->sprite = dirt;
+    earth->drawMode = SpriteRenderer::DrawMode::Tiled;
+    earth->size = {dirt->size.x * 1000, dirt->size.y * 50};
+    earth->transform().SetPosition({earth->size.x * 0.5f, 0, 0});
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "mirrored" : "upright");
+        earth->flipX = flip;
+        fs::remove(png);
+        RunFrames(2);
+        EXPECT_GT(window.renderer().stats().quads, 0);
+        EXPECT_LT(window.renderer().stats().quads, 60);
+        SDL_Surface* raw = IMG_Load(png.c_str());
+        ASSERT_NE(raw, nullptr);
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        auto at = [&](int x, int y) {
+            return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+        };
+        EXPECT_EQ(at(100, 180), 0x0000FFu);
+        EXPECT_NE(at(540, 180), 0x0000FFu);
+        SDL_FreeSurface(s);
+    }
 }
 
 TEST_F(GameWindowTest, SteadyFramesOfTheShowcaseDoNotAllocate) {

@@ -685,34 +685,48 @@ private:
             }
         }
 
-        // Pictures: per map line, one tiled sprite per run of cells showing the same sprite.
+        // Pictures: per map line, one tiled sprite per run of cells showing the same sprite. The
+        // ground ("Floor" tiles) goes on beyond the map, in pictures only: the edge columns repeat
+        // sideways and the bottom line's fill reaches down, further than the camera ever looks, so no sky
+        // shows beside or beneath a level.
         SceneData::Object tiles;
         tiles.path = Place("/legend");
         tiles.name = "Tiles";
-        for (size_t r = 0; r < rows; ++r) {
-            for (size_t c = 0; c < width_;) {
-                const TileKind* t = tileAt(r, c);
-                auto sprite = [&](size_t col) -> const std::string* {
-                    const TileKind* k = tileAt(r, col);
-                    if (!k) return nullptr;
-                    bool airAbove = r == 0 || !tileAt(r - 1, col);
-                    return airAbove ? &k->top : &k->fill;
-                };
-                const std::string* s = sprite(c);
-                if (!t || s->empty()) {
+        const auto beyond = static_cast<std::ptrdiff_t>(LevelLoader::kEarthBeyondCells);
+        const auto width = static_cast<std::ptrdiff_t>(width_);
+        // The tile shown at map line `r` (`rows`: the earth below the map) and column `c` (may be
+        // outside the map), and its picture.
+        auto shownAt = [&](size_t r, std::ptrdiff_t c, const std::string*& sprite) -> const TileKind* {
+            auto col = static_cast<size_t>(std::clamp<std::ptrdiff_t>(c, 0, width - 1));
+            const TileKind* k = tileAt(std::min(r, rows - 1), col);
+            bool beyondMap = r == rows || c < 0 || c >= width;
+            if (!k || (beyondMap && k->collider != kFloorTag)) return nullptr;  // only ground goes on
+            bool airAbove = r == 0 || (r < rows && !tileAt(r - 1, col));
+            sprite = airAbove ? &k->top : &k->fill;
+            return sprite->empty() ? nullptr : k;
+        };
+        for (size_t r = 0; r <= rows && width > 0; ++r) {
+            const double depth = r < rows ? 1.0 : static_cast<double>(LevelLoader::kEarthBeyondCells);
+            for (std::ptrdiff_t c = -beyond; c < width + beyond;) {
+                const std::string* s = nullptr;
+                const TileKind* t = shownAt(r, c, s);
+                if (!t) {
                     ++c;
                     continue;
                 }
-                size_t a = c;
-                while (c < width_ && tileAt(r, c) && *sprite(c) == *s &&
-                       tileAt(r, c)->sortingLayer == t->sortingLayer &&
-                       tileAt(r, c)->sortingOrder == t->sortingOrder)
-                    ++c;
+                std::ptrdiff_t a = c++;
+                for (const std::string* n = nullptr; c < width + beyond; ++c) {
+                    const TileKind* k = shownAt(r, c, n);
+                    if (!k || *n != *s || k->sortingLayer != t->sortingLayer ||
+                        k->sortingOrder != t->sortingOrder)
+                        break;
+                }
                 SceneData::Object& run = tiles.children.emplace_back();
                 run.path = Place(t->pointer);
                 run.name = "Tiles " + std::to_string(tiles.children.size());
-                Vec2 centre = CellCentre((static_cast<double>(a) + static_cast<double>(c) - 1) / 2.0,
-                                         static_cast<double>(rows - 1 - r));
+                Vec2 centre =
+                    CellCentre((static_cast<double>(a) + static_cast<double>(c) - 1) / 2.0,
+                               static_cast<double>(rows) - 1.0 - static_cast<double>(r) - (depth - 1) / 2.0);
                 run.position = Vec3{centre.x, centre.y, 0};
                 SceneData::Component& comp = run.components.emplace_back();
                 comp.type = spriteType;
@@ -722,7 +736,8 @@ private:
                 };
                 add("sprite", *s);
                 add("drawMode", "Tiled");
-                add("size", Pair(static_cast<float>(c - a) * tileSize_, tileSize_));
+                add("size",
+                    Pair(static_cast<float>(c - a) * tileSize_, static_cast<float>(depth) * tileSize_));
                 add("sortingLayerName", t->sortingLayer);
                 add("sortingOrder", t->sortingOrder);
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,8 +15,9 @@ namespace engine {
 ///
 /// The terrain becomes one "Terrain" object per collider tag ("Floor" by default) holding the
 /// merged boxes (`LevelTileMerge`), and a "Tiles" object whose children draw the tiles, one tiled
-/// sprite per run of equal tiles in a map line. Every problem is one line naming the file, the
-/// line and column (and for map problems the map line and column) and the problem.
+/// sprite per run of equal tiles in a map line, with the ground drawn on beyond the map's edges. Every
+/// problem is one line naming the file, the line and column (and for map problems the map line and column)
+/// and the problem.
 class LevelLoader {
 public:
     /// World units that terrain boxes pull back from a wall they meet (see `LevelTileMerge`); more
@@ -23,6 +25,9 @@ public:
     static constexpr float kSeamInset = 0.5f;
     /// The tile size when a level gives none (world units).
     static constexpr float kDefaultTileSize = 18.0f;
+    /// Cells of ground ("Floor" tiles) drawn on beyond the map (pictures only, no colliders): the edge
+    /// columns repeat this far sideways, and the bottom line's fill reaches this far down.
+    static constexpr size_t kEarthBeyondCells = 40;
 
     /// True when `json` is a level rather than a plain scene: an object with a "map" key.
     static bool IsLevel(const SceneData::Json& json);

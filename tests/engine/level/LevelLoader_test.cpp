@@ -71,12 +71,15 @@ void ExpectGoodLevel(const Scene& scene) {
         ASSERT_TRUE(sr && sr->sprite);
         EXPECT_EQ(sr->drawMode, SpriteRenderer::DrawMode::Tiled);
         Vec3 p = t->position();
-        runs.push_back(sr->sprite->name + " " + std::to_string(static_cast<int>(sr->size.x)) + " at " +
+        runs.push_back(sr->sprite->name + " " + std::to_string(static_cast<int>(sr->size.x)) + "x" +
+                       std::to_string(static_cast<int>(sr->size.y)) + " at " +
                        std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
     }
-    EXPECT_EQ(runs,
-              (std::vector<std::string>{"grass_top 36 at 126,45", "grass_top 108 at 54,27",
-                                        "dirt 36 at 126,27", "grass_top 36 at 162,27", "dirt 180 at 90,9"}));
+    // Runs of each map line, the ground going on 40 cells beyond the map's sides, then the earth
+    // drawn on 40 lines under the bottom line.
+    EXPECT_EQ(runs, (std::vector<std::string>{"grass_top 36x18 at 126,45", "grass_top 828x18 at -306,27",
+                                              "dirt 36x18 at 126,27", "grass_top 756x18 at 522,27",
+                                              "dirt 1620x18 at 90,9", "dirt 1620x720 at 90,-360"}));
 
     GameObject* rabbit = scene.Find("Rabbit");
     ASSERT_TRUE(rabbit);
@@ -287,7 +290,8 @@ TEST_F(LevelTest, TileSizeScalesCellsAndTerrain) {
     EXPECT_EQ(box->offset, Vec2(20, 5));
     EXPECT_EQ(box->size, Vec2(40, 10));
     EXPECT_EQ(Pos(scene->Find("Rabbit")), Vec2(5, 15));
-    // The decoration draws but has no collider; rock tiles without pictures draw nothing.
+    // The decoration draws but has no collider and does not go on beyond the map; rock tiles
+    // without pictures draw nothing.
     GameObject* tiles = scene->Find("Tiles");
     ASSERT_TRUE(tiles);
     ASSERT_EQ(tiles->transform().childCount(), 1);
