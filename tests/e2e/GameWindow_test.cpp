@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <cstddef>
@@ -16,6 +15,7 @@
 #include <set>
 
 #include "AllocationCounter.h"
+#include "Picture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Camera.h"
 #include "engine/physics/DebugDraw.h"
@@ -212,11 +212,10 @@ TEST_F(GameWindowTest, CapturesLandInTheScreenshotFolderOnly) {
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "elsewhere" / "shot.png"));
     EXPECT_TRUE(fs::exists(dir / "shots" / "climb.png"));
-    SDL_Surface* s = IMG_Load(shot.c_str());
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->w, 640);
-    EXPECT_EQ(s->h, 360);
-    SDL_FreeSurface(s);
+    Picture pic(shot.string());
+    ASSERT_TRUE(pic.ok());
+    EXPECT_EQ(pic.width(), 640);
+    EXPECT_EQ(pic.height(), 360);
 }
 
 TEST_F(GameWindowTest, ResizeSetsTheScreenAndClosingSavesTheSize) {
@@ -256,23 +255,15 @@ TEST_F(GameWindowTest, F3ShowsFrameStatsAndDebugLines) {
     RunFrames(3, [&](int f) {
         if (f == 0) Push(KeyEvent(SDL_KEYDOWN, SDLK_F3));
     });
-    SDL_Surface* raw = IMG_Load(png.c_str());
-    ASSERT_NE(raw, nullptr);
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    auto at = [&](int x, int y) {
-        return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
-    };
+    Picture pic(png.string());
+    ASSERT_TRUE(pic.ok());
     // Orthographic size 5 on 360 pixels: world y -1 is 36 pixels below the centre.
-    EXPECT_EQ(at(320, 180 + 36), 0xFF0000u);
-    EXPECT_EQ(at(320, 100), 0x0000FFu);
+    EXPECT_EQ(pic.At(320, 180 + 36).Rgb(), 0xFF0000u);
+    EXPECT_EQ(pic.At(320, 100).Rgb(), 0x0000FFu);
     // The stats panel (dark, with light text) in the top-left corner.
-    std::set<uint32_t> colours;
-    for (int y = 8; y < 30; ++y)
-        for (int x = 8; x < 200; ++x) colours.insert(at(x, y));
+    std::set<uint32_t> colours = pic.Colours(8, 8, 200, 30);
     EXPECT_GT(colours.size(), 8u);
     EXPECT_EQ(colours.count(0x0000FFu), 0u);
-    SDL_FreeSurface(s);
 }
 
 TEST_F(GameWindowTest, AHugeTiledAreaDrawsOnlyTheTilesOnScreen) {
@@ -301,16 +292,10 @@ TEST_F(GameWindowTest, AHugeTiledAreaDrawsOnlyTheTilesOnScreen) {
         RunFrames(2);
         EXPECT_GT(window.renderer().stats().quads, 0);
         EXPECT_LT(window.renderer().stats().quads, 60);
-        SDL_Surface* raw = IMG_Load(png.c_str());
-        ASSERT_NE(raw, nullptr);
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-        auto at = [&](int x, int y) {
-            return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
-        };
-        EXPECT_EQ(at(100, 180), 0x0000FFu);
-        EXPECT_NE(at(540, 180), 0x0000FFu);
-        SDL_FreeSurface(s);
+        Picture pic(png.string());
+        ASSERT_TRUE(pic.ok());
+        EXPECT_EQ(pic.At(100, 180).Rgb(), 0x0000FFu);
+        EXPECT_NE(pic.At(540, 180).Rgb(), 0x0000FFu);
     }
 }
 

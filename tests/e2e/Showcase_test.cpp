@@ -12,49 +12,12 @@
 #include <vector>
 #include <set>
 
+#include "Picture.h"
 #include "ProcessRunner.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Pixel {
-    int r, g, b;
-};
-
-class Picture {
-public:
-    explicit Picture(const std::string& path) {
-        SDL_Surface* raw = IMG_Load(path.c_str());
-        if (raw) {
-            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() {
-        if (s_) SDL_FreeSurface(s_);
-    }
-    bool ok() const { return s_ != nullptr; }
-    int width() const { return s_->w; }
-    int height() const { return s_->h; }
-    /// Pixel at (x, y), top-left origin.
-    Pixel At(int x, int y) const {
-        uint32_t v = static_cast<const uint32_t*>(s_->pixels)[y * (s_->pitch / 4) + x];
-        return {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
-    }
-    int DistinctColours() const {
-        std::set<uint32_t> seen;
-        for (int y = 0; y < height(); y += 3)
-            for (int x = 0; x < width(); x += 3) {
-                Pixel p = At(x, y);
-                seen.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b));
-            }
-        return static_cast<int>(seen.size());
-    }
-
-private:
-    SDL_Surface* s_ = nullptr;
-};
 
 bool Near(Pixel p, Pixel want, int tolerance) {
     return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
