@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
@@ -20,6 +20,7 @@
 #include "engine/input/TapList.h"
 #include "engine/platform/Paths.h"
 #include "game/Registration.h"
+#include "game/level/LevelRules.h"
 #include "game/services/SavingScript.h"
 #include "render/GameWindow.h"
 
@@ -72,7 +73,7 @@ std::string StartScene(const Options& o, std::string& error) {
     engine::Engine probe;
     probe.GetSystem<engine::SceneManager>();
     if (o.level > 0) {
-        std::string path = engine::SceneManager::ScenePath(o.level + 1);
+        std::string path = engine::SceneManager::ScenePath(game::LevelRules::BuildIndexOf(o.level));
         if (path.empty())
             error = "level " + std::to_string(o.level) + " is not in the build list (content/build.json)";
         return path;
@@ -86,8 +87,7 @@ int RunHeadless(const Options& o, const std::string& scene, const std::string& d
     h.scenePath = scene;
     h.frames = o.frames >= 0 ? o.frames : 60;
     h.dataDir = dataDir;
-    // The runner registers the engine's own types; the modules and content fields follow.
-    h.registerGame = [](engine::TypeRegistry& r) { game::RegisterComponents(r); };
+    h.registerTypes = RegisterTypes;
     engine::HeadlessResult result = engine::RunHeadless(h);
     if (!result.error.empty()) std::fprintf(stderr, "%s\n", result.error.c_str());
     return result.exitCode;
@@ -98,7 +98,9 @@ int RunHeadless(const Options& o, const std::string& scene, const std::string& d
 int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Quickhop: a one-finger platform game"};
-    app.add_option("--level", o.level, "start level N directly (1..54)")->check(CLI::Range(1, 54));
+    app.add_option("--level", o.level,
+                   "start level N directly (1.." + std::to_string(game::LevelRules::kLevelCount) + ")")
+        ->check(CLI::Range(1, game::LevelRules::kLevelCount));
     app.add_option("--scene", o.scene, "start in this scene file (or a scene name in content/scenes)");
     app.add_option("--data-dir", o.dataDir, "folder for progress, settings and screenshots");
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 toggles)");
@@ -189,7 +191,7 @@ int main(int argc, char** argv) {
     engine::ScriptedInput scripted;
     if (!o.taps.empty()) {
         for (int f : replay) scripted.Tap(f, {40, 40});
-        engine.SetInputSource(&scripted);
+        engine.GetSystem<engine::Input>().SetSource(&scripted);
         engine::SceneManager::SetDeterministicLoads(true);
     }
     std::unique_ptr<engine::Scene> start =

@@ -1,6 +1,7 @@
 #include "game/Registration.h"
 
 #include "engine/core/Reflection.h"
+#include "game/level/LevelRules.h"
 #include "game/level/RegisterLevel.h"
 #include "game/level/RegisterMechanisms.h"
 #include "game/services/RegisterServices.h"
@@ -8,10 +9,13 @@
 namespace game {
 
 void RegisterComponents(engine::TypeRegistry& registry) {
-    // One line per subsystem; services first, since level components name their types.
-    RegisterServices(registry);
-    RegisterLevel(registry);
-    RegisterMechanisms(registry);
+    LevelRules::Install();
+    registry.RegisterModule("game", [](engine::TypeRegistry& r) {
+        // One line per subsystem; services first, since level components name their types.
+        RegisterServices(r);
+        RegisterLevel(r);
+        RegisterMechanisms(r);
+    });
 }
 
 }  // namespace game

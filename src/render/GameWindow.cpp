@@ -13,7 +13,7 @@
 #include "engine/input/InputActions.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/ScreenCapture.h"
 #include "render/ScreenshotWriter.h"
 
@@ -230,7 +230,7 @@ void GameWindow::ServeCaptures() {
 void GameWindow::Attach(engine::Engine& engine) {
     if (attached_ == &engine) return;
     attached_ = &engine;
-    engine.SetInputSource(&input_);
+    engine.GetSystem<engine::Input>().SetSource(&input_);
     engine.GetSystem<engine::InputActions>();  // exists before game code subscribes to the pause key
     engine::ScreenCapture::SetFrontEndAttached(true);
     engine::Application::SetURLOpener([](const std::string& url) {
@@ -251,7 +251,7 @@ void GameWindow::Attach(engine::Engine& engine) {
 void GameWindow::Detach(engine::Engine& engine) {
     if (attached_ != &engine) return;
     attached_ = nullptr;
-    engine.SetInputSource(nullptr);
+    engine.GetSystem<engine::Input>().SetSource(nullptr);
     engine.onSceneActivated = previousActivated_;
     if (auto* sound = engine.FindSystem<engine::AudioSystem>()) sound->SetBackend(nullptr);
     audio_.Close();

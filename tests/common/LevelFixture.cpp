@@ -99,7 +99,7 @@ LevelFixture::LevelFixture(Vec2 rabbitPos, bool withFloor, int sceneNumber_) : s
     }();
     (void)registered;
     engine = std::make_unique<engine::Engine>();
-    engine->SetInputSource(&input);
+    engine->GetSystem<engine::Input>().SetSource(&input);
     scene_ = std::make_unique<engine::Scene>("FixtureLevel", sceneNumber + 1);
     building = scene_.get();
     engine::Scene& s = *scene_;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "game/Registration.h"

@@ -13,7 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
@@ -96,7 +96,7 @@ public:
     explicit InterfaceLevel(int level = 5) {
         RegisterAll();
         engine = std::make_unique<engine::Engine>();
-        engine->SetInputSource(&input);
+        engine->GetSystem<engine::Input>().SetSource(&input);
         std::string error;
         std::unique_ptr<engine::Scene> scene =
             Build(LevelText(level), "interface_level.json", level + 1, error);

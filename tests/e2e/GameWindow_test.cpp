@@ -23,7 +23,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/synth/SynthClipLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -32,7 +32,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputActions.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/ScreenCapture.h"
 
 namespace fs = std::filesystem;
@@ -303,7 +303,7 @@ TEST_F(GameWindowTest, SteadyFramesOfTheShowcaseDoNotAllocate) {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterEngineComponents(registry);
     RegisterAnimationModule(registry);
-    RegisterAudioModule(registry, false);
+    RegisterAudioModule(registry);
     InstallSynthClipLoader();
     options.width = 1280;
     options.height = 720;

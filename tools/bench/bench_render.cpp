@@ -13,7 +13,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/synth/SynthClipLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -84,7 +84,7 @@ bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
             std::fprintf(stderr, "bench_render: %s\n", error.c_str());
             return false;
         }
-        engine.SetInputSource(&taps);
+        engine.GetSystem<engine::Input>().SetSource(&taps);
         engine::SceneManager::SetDeterministicLoads(true);
     }
     engine.QueueActiveScene(std::move(scene));
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     engine::RegisterEngineComponents(registry);
     engine::RegisterAnimationModule(registry);
-    engine::RegisterAudioModule(registry, /*installClipLoader=*/false);
+    engine::RegisterAudioModule(registry);
     engine::InstallSynthClipLoader();
     game::RegisterComponents(registry);
     Figures showcase, busy, level;

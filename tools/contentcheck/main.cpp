@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"

@@ -1,6 +1,6 @@
 #include "LevelSession.h"
 
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
@@ -25,7 +25,7 @@ void LevelSession::RegisterTypes() {
 LevelSession::LevelSession(int levelNumber) {
     RegisterTypes();
     engine_ = std::make_unique<engine::Engine>();
-    engine_->SetInputSource(&input_);
+    engine_->GetSystem<engine::Input>().SetSource(&input_);
     engine_->GetSystem<engine::SceneManager>();
     engine::SceneManager::SetDeterministicLoads(true);
     loaded_ = engine::SceneManager::LoadScene(levelNumber + 1);

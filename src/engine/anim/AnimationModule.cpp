@@ -1,9 +1,12 @@
 #include "engine/anim/AnimationModule.h"
 
+#include "engine/anim/AnimationBindings.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/CircleCover.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 
@@ -12,22 +15,23 @@ namespace engine {
 void RegisterAnimationModule(TypeRegistry& registry) {
     Resources::RegisterLoader<AnimatorController>(&AnimatorController::Load);
     Resources::RegisterLoader<AnimationClip>(&AnimationClip::Load);
-    if (!registry.Find("Animator")) {
-        using Kind = CallArgument::Kind;
-        registry.Register<Animator>("Animator")
-            .method("SetTrigger", Kind::String,
-                    [](Animator& a, const CallArgument& v) { a.SetTrigger(v.stringValue); })
-            .method("ResetTrigger", Kind::String,
-                    [](Animator& a, const CallArgument& v) { a.ResetTrigger(v.stringValue); })
-            .method("Play", Kind::String, [](Animator& a, const CallArgument& v) { a.Play(v.stringValue); });
-    }
-    if (!registry.Find("ParticleSystem")) {
-        registry.Register<ParticleSystem>("ParticleSystem")
-            .method("Play", &ParticleSystem::Play)
-            .method("Stop", &ParticleSystem::Stop)
-            .method("Clear", &ParticleSystem::Clear)
-            .method("Emit", &ParticleSystem::Emit);
-    }
+    registry.RegisterModule("anim", [](TypeRegistry& r) {
+        RegisterEnum<ParticleSystem::SimulationSpace>("simulationSpace",
+                                                      {{"Local", ParticleSystem::SimulationSpace::Local},
+                                                       {"World", ParticleSystem::SimulationSpace::World}});
+        // The circular transition.
+        AnimationBindings::RegisterFloat<CircleCover>("CircleCover.radius",
+                                                      [](CircleCover& c, float v) { c.radius = v; });
+        AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.x",
+                                                      [](CircleCover& c, float v) { c.center.x = v; });
+        AnimationBindings::RegisterFloat<CircleCover>("CircleCover.center.y",
+                                                      [](CircleCover& c, float v) { c.center.y = v; });
+        AnimationBindings::RegisterFloat<CircleCover>("CircleCover.color.a",
+                                                      [](CircleCover& c, float v) { c.color.a = v; });
+        // Alphabetical.
+        r.Add<Animator>("Animator");
+        r.Add<ParticleSystem>("ParticleSystem");
+    });
 }
 
 }  // namespace engine

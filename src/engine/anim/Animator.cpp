@@ -1,5 +1,7 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/core/FieldTraits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -379,6 +381,17 @@ void Animator::Evaluate(float dt) {
         TryTransitions(t0, end);
     }
     ApplyTracks();
+}
+
+void Animator::Reflect(TypeBuilder<Animator>& t) {
+    using Kind = CallArgument::Kind;
+    t.field("runtimeAnimatorController", &Animator::runtimeAnimatorController)
+        .field("speed", &Animator::speed)
+        .method("SetTrigger", Kind::String,
+                [](Animator& a, const CallArgument& v) { a.SetTrigger(v.stringValue); })
+        .method("ResetTrigger", Kind::String,
+                [](Animator& a, const CallArgument& v) { a.ResetTrigger(v.stringValue); })
+        .method("Play", Kind::String, [](Animator& a, const CallArgument& v) { a.Play(v.stringValue); });
 }
 
 }  // namespace engine

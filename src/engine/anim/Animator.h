@@ -22,6 +22,7 @@ namespace engine {
 /// name, then ignored. Main thread only. Evaluation does not allocate.
 class Animator final : public Component {
 public:
+    static void Reflect(TypeBuilder<Animator>& t);
     /// The controller to run (a named resource; not owned). Changing it restarts the animator on
     /// the new controller, at its entry state with default parameters.
     const AnimatorController* runtimeAnimatorController = nullptr;

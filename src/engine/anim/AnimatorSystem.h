@@ -12,6 +12,7 @@ class Animator;
 /// themselves as they are enabled and disabled (also from inside an animation event).
 class AnimatorSystem final : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Animation; }
     AnimatorSystem();
     /// Engine use: an animator became active and enabled.
     void Add(Animator& animator);

@@ -11,6 +11,7 @@ class ParticleSystem;
 /// Update and the routines, before LateUpdate), in the order they became active.
 class ParticleSimulation final : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Particles; }
     ParticleSimulation();
     /// Engine use: a particle system became active and enabled.
     void Add(ParticleSystem& system);

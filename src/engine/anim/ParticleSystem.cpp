@@ -1,5 +1,10 @@
 #include "engine/anim/ParticleSystem.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +14,61 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
+
+// Field kinds only particle systems use.
+
+/// A particle range: a number, or [min, max].
+template <>
+struct FieldTraits<ParticleSystem::MinMax> {
+    static std::string Name() { return "number or [min, max]"; }
+    static std::string Load(ParticleSystem::MinMax& out, const void* json, LoadContext&) {
+        const auto& j = *static_cast<const nlohmann::ordered_json*>(json);
+        if (j.is_number()) {
+            out = ParticleSystem::MinMax(j.get<float>());
+            return {};
+        }
+        if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+            out = ParticleSystem::MinMax(j[0].get<float>(), j[1].get<float>());
+            return {};
+        }
+        return FieldJson::WrongType(json, Name());
+    }
+};
+
+/// A burst: [seconds, particles] or {"time": seconds, "count": particles}.
+template <>
+struct FieldTraits<ParticleSystem::Burst> {
+    static std::string Name() { return "burst [time, count]"; }
+    static std::string Load(ParticleSystem::Burst& out, const void* json, LoadContext&) {
+        const auto& j = *static_cast<const nlohmann::ordered_json*>(json);
+        const nlohmann::ordered_json *time = nullptr, *count = nullptr;
+        if (j.is_array() && j.size() == 2) {
+            time = &j[0];
+            count = &j[1];
+        } else if (j.is_object() && j.size() == 2 && j.contains("time") && j.contains("count")) {
+            time = &j["time"];
+            count = &j["count"];
+        }
+        if (!time || !count || !time->is_number() || !count->is_number_integer())
+            return FieldJson::WrongType(json, Name());
+        out.time = time->get<float>();
+        out.count = count->get<int>();
+        return out.count < 0 ? "a burst count cannot be negative" : std::string();
+    }
+};
+
+template <>
+struct FieldTraits<uint32_t> {
+    static std::string Name() { return "unsigned int"; }
+    static std::string Load(uint32_t& out, const void* json, LoadContext&) {
+        const auto& j = *static_cast<const nlohmann::ordered_json*>(json);
+        if (!j.is_number_unsigned() && !(j.is_number_integer() && j.get<int64_t>() >= 0))
+            return FieldJson::WrongType(json, Name());
+        out = j.get<uint32_t>();
+        return {};
+    }
+};
+
 namespace {
 // More whole cycles than this in one step (a tiny duration, a huge step) are not emitted.
 constexpr int kMaxCyclesPerStep = 4;
@@ -248,6 +308,38 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
 
 float ParticleSystem::WorldRotation(const Particle& p) const {
     return simulationSpace == SimulationSpace::World ? p.rotation : p.rotation + transform().rotation();
+}
+
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
+    using P = ParticleSystem;
+    t.field("maxParticles", &P::maxParticles)
+        .field("duration", &P::duration)
+        .field("looping", &P::looping)
+        .field("playOnAwake", &P::playOnAwake)
+        .field("startLifetime", &P::startLifetime)
+        .field("startSpeed", &P::startSpeed)
+        .field("startSize", &P::startSize)
+        .field("startRotation", &P::startRotation)
+        .field("rotationSpeed", &P::rotationSpeed)
+        .field("direction", &P::direction)
+        .field("spreadAngle", &P::spreadAngle)
+        .field("shapeRadius", &P::shapeRadius)
+        .field("gravity", &P::gravity)
+        .field("simulationSpace", &P::simulationSpace)
+        .field("rateOverTime", &P::rateOverTime)
+        .field("bursts", &P::bursts)
+        .field("sizeOverLifetimeStart", &P::sizeOverLifetimeStart)
+        .field("sizeOverLifetimeEnd", &P::sizeOverLifetimeEnd)
+        .field("colorOverLifetimeStart", &P::colorOverLifetimeStart)
+        .field("colorOverLifetimeEnd", &P::colorOverLifetimeEnd)
+        .field("sprite", &P::sprite)
+        .field("sortingLayerName", &P::sortingLayerName)
+        .field("sortingOrder", &P::sortingOrder)
+        .field("randomSeed", &P::randomSeed)
+        .method("Play", &ParticleSystem::Play)
+        .method("Stop", &ParticleSystem::Stop)
+        .method("Clear", &ParticleSystem::Clear)
+        .method("Emit", &ParticleSystem::Emit);
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@ namespace engine {
 /// `particles()` with `sprite`. Main thread only; simulation does not allocate.
 class ParticleSystem final : public Component {
 public:
+    static void Reflect(TypeBuilder<ParticleSystem>& t);
     /// A value picked uniformly between min and max for each particle (min == max: a constant).
     struct MinMax {
         float min = 0, max = 0;

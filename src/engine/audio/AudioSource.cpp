@@ -1,5 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -76,6 +79,16 @@ void AudioSource::OnDestroy() {
         sys->backend().Release(id_);
     }
     playing_ = nullptr;
+}
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("mute", &AudioSource::mute)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .method("Play", &AudioSource::Play)
+        .method("Stop", &AudioSource::Stop);
 }
 
 }  // namespace engine

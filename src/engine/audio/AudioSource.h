@@ -14,6 +14,7 @@ struct AudioClip;
 /// Main thread only.
 class AudioSource final : public Component {
 public:
+    static void Reflect(TypeBuilder<AudioSource>& t);
     AudioSource();
 
     const AudioClip* clip = nullptr;  ///< a named resource; not owned

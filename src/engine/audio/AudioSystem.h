@@ -13,6 +13,7 @@ class AudioSource;
 /// clip has ended.
 class AudioSystem final : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Audio; }
     AudioSystem();
     /// Installs the backend (not owned; it must outlive the engine, or be replaced first). Null
     /// puts back the silent one. Install it before anything plays: a new backend hears only new

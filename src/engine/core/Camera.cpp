@@ -1,10 +1,13 @@
 #include "engine/core/Camera.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace engine {
 namespace {
@@ -68,6 +71,12 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 px) const {
 
 Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
     return ViewportToScreenPoint(WorldToViewportPoint(w));
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.field("orthographicSize", &Camera::orthographicSize)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("depth", &Camera::depth);
 }
 
 }  // namespace engine

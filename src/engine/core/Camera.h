@@ -8,6 +8,7 @@ namespace engine {
 /// points are 0..1 over the camera's view. The view is centred on the camera's world position.
 class Camera final : public Component {
 public:
+    static void Reflect(TypeBuilder<Camera>& t);
     /// Half of the visible height, in world units.
     float orthographicSize = 5.0f;
     Color backgroundColor{0.3f, 0.5f, 0.8f, 1.0f};

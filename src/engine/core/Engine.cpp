@@ -82,9 +82,7 @@ void Engine::UpdateFrame(float dt) {
         RunFixedStep();
     }
 
-    // 2. input
-    if (inputSource_) inputSource_->Feed(frameCount_, input_);
-    input_.Latch();
+    // 2. input is latched by the input system, which takes the first turn
     ForEachSystem([&](EngineSystem& s) { s.EarlyUpdate(); });
 
     // 3. Start, Update
@@ -123,7 +121,6 @@ void Engine::EndFrame() {
         active_ = std::move(next);
         ActivateScene(*active_);
     }
-    PurgeDead();
     inFrame_ = false;
 }
 
@@ -154,6 +151,16 @@ void Engine::RunPendingStarts() {
         b->Start();
     }
     std::erase(pendingStart_, nullptr);
+}
+
+void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+    const int order = static_cast<int>(system->order());
+    auto at =
+        std::find_if(systems_.begin(), systems_.end(), [&](const SystemEntry& e) { return e.order > order; });
+    const auto index = static_cast<size_t>(at - systems_.begin());
+    systems_.insert(at, SystemEntry{type, std::move(system), order});
+    // Keep the running turn on the same system; one that sorts before it waits for the next pass.
+    if (systemTurn_ != kNoTurn && index <= systemTurn_) ++systemTurn_;
 }
 
 // ---- lifecycle -----------------------------------------------------------------------------------
@@ -202,7 +209,6 @@ void Engine::QueueActiveScene(std::unique_ptr<Scene> scene) {
         UnloadScene(*active_);
         active_ = std::move(scene);
         ActivateScene(*active_);
-        PurgeDead();
         return;
     }
     pendingScene_ = std::move(scene);
@@ -299,7 +305,6 @@ void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component
             StopCoroutines(*b, {}, 0, true);
         }
     }
-    needPurge_ = true;
     std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyRequested(); });
     std::erase_if(pendingStart_, [](Behaviour* b) { return !b || b->destroyRequested(); });
 
@@ -346,10 +351,6 @@ void Engine::DontDestroyOnLoad(GameObject& obj) {
         g->scene_ = persistent_.get();
         for (Transform* c : t->children()) stack.push_back(c);
     }
-}
-
-void Engine::PurgeDead() {
-    needPurge_ = false;
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -6,32 +6,15 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/EngineSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Input.h"
 
 namespace engine {
 
-/// A subsystem of the engine that takes part in the frame (physics, animation, UI, audio).
-/// Created on first use through `Engine::GetSystem<T>()`, owned by the engine.
-class EngineSystem {
-public:
-    virtual ~EngineSystem() = default;
-    /// Each fixed step, after every FixedUpdate (physics steps and dispatches here).
-    virtual void FixedStep(float /*dt*/) {}
-    /// After input is latched, before Start / Update (UI and pointer-on-collider events).
-    virtual void EarlyUpdate() {}
-    /// After Update and the delayed calls and routines, before LateUpdate (animation, particles).
-    virtual void PreLateUpdate(float /*dt*/) {}
-    /// At the end of the frame, after rendering and end-of-frame routines, before destroys.
-    virtual void EndOfFrame() {}
-    /// A scene is about to be unloaded (its objects are still alive).
-    virtual void OnSceneUnloading(Scene& /*scene*/) {}
-};
-
-/// The headless engine: owns the scenes, runs the frame, keeps game time, input, delayed calls
-/// and routines. Exactly one exists at a time (`Engine::Current()`); main thread only.
+/// The headless engine: owns the scenes and the systems, runs the frame, keeps game time, delayed
+/// calls and routines. Exactly one exists at a time (`Engine::Current()`); main thread only.
 class Engine {
 public:
     Engine();
@@ -68,28 +51,25 @@ public:
     /// Moves a root object (with its children) into the persistent scene.
     void DontDestroyOnLoad(GameObject& obj);
 
-    Input& input() { return input_; }
-    /// A source of raw events fed every frame (not owned; null for none).
-    void SetInputSource(InputSource* source) { inputSource_ = source; }
-
     /// Tells every active behaviour the application lost (true) or regained (false) focus.
     void SetApplicationPaused(bool paused);
 
-    /// The engine's instance of system S, created on first use.
+    /// The engine's instance of system S, created on first use and placed by its `order()`. A
+    /// system created while the systems take a turn joins that pass only when it sorts after the
+    /// one running.
     template <class S>
     S& GetSystem() {
-        for (auto& [type, sys] : systems_)
-            if (type == std::type_index(typeid(S))) return static_cast<S&>(*sys);
+        if (S* s = FindSystem<S>()) return *s;
         auto s = std::make_unique<S>();
         S& ref = *s;
-        systems_.emplace_back(std::type_index(typeid(S)), std::move(s));
+        AddSystem(std::type_index(typeid(S)), std::move(s));
         return ref;
     }
     /// The instance of S if it exists.
     template <class S>
     S* FindSystem() {
-        for (auto& [type, sys] : systems_)
-            if (type == std::type_index(typeid(S))) return static_cast<S*>(sys.get());
+        for (auto& entry : systems_)
+            if (entry.type == std::type_index(typeid(S))) return static_cast<S*>(entry.system.get());
         return nullptr;
     }
 
@@ -146,10 +126,17 @@ private:
         double due;
     };
 
-    /// Index loop: a hook may create a system (GetSystem), which appends to the list.
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<EngineSystem> system;
+        int order;
+    };
+    void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+    /// Index loop: a hook may create a system (GetSystem), which `AddSystem` sorts into place.
     template <class F>
     void ForEachSystem(F&& f) {
-        for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].second);
+        for (systemTurn_ = 0; systemTurn_ < systems_.size(); ++systemTurn_) f(*systems_[systemTurn_].system);
+        systemTurn_ = kNoTurn;
     }
     void RunPendingStarts();
     void RunFixedStep();
@@ -160,12 +147,13 @@ private:
     void DestroyNow(std::vector<GameObject*>& objects, std::vector<Component*>& components);
     void UnloadScene(Scene& scene);
     void ActivateScene(Scene& scene);
-    void PurgeDead();
 
     static Engine* current_;
     std::unique_ptr<Scene> active_, persistent_, pendingScene_;
-    // Walked by index: a system's hook may create another system (which then runs in the same pass).
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+    // Sorted by order, then creation. Walked by index: a system's hook may create another system.
+    std::vector<SystemEntry> systems_;
+    static constexpr size_t kNoTurn = static_cast<size_t>(-1);
+    size_t systemTurn_ = kNoTurn;         // index of the system taking its turn, or kNoTurn
     std::vector<Behaviour*> behaviours_;  // every awoken behaviour, order of waking
     std::vector<Behaviour*> pendingStart_;
     std::vector<InvokeRecord> invokes_;
@@ -183,14 +171,11 @@ private:
     int destroyDepth_ = 0;
     std::vector<GameObject*> dueObjects_;
     std::vector<Component*> dueComponents_;
-    Input input_;
-    InputSource* inputSource_ = nullptr;
     double time_ = 0, fixedTime_ = 0, accumulator_ = 0;
     float deltaTime_ = 0, fixedDeltaTime_ = 0.02f;
     int frameCount_ = 0;
     bool inFixed_ = false, inFrame_ = false;
     uint64_t nextCoroutineId_ = 1;
-    bool needPurge_ = false;
 };
 
 // Free helpers for game code, acting on the current engine.

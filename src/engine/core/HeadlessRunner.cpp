@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -31,8 +30,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     }
 
     TypeRegistry& registry = TypeRegistry::Global();
-    RegisterEngineComponents(registry);
-    if (options.registerGame) options.registerGame(registry);
+    if (options.registerTypes) options.registerTypes(registry);
 
     std::string file = options.scenePath;
     if (!fs::exists(file) && fs::exists(Resources::ContentPath(file))) file = Resources::ContentPath(file);

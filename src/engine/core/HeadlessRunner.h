@@ -16,8 +16,9 @@ struct HeadlessOptions {
     std::string dataDir;
     /// Content folder; empty keeps the default (the source tree's content/).
     std::string contentDir;
-    /// Registers the game's component types after the engine's (`game::RegisterComponents`).
-    std::function<void(TypeRegistry&)> registerGame;
+    /// Registers every component type the scene may name: the engine's modules and the game's
+    /// (the runner lives in the engine's core and knows neither).
+    std::function<void(TypeRegistry&)> registerTypes;
 };
 
 /// How a headless run ended.
@@ -29,8 +30,8 @@ struct HeadlessResult {
     int framesRun = 0;
 };
 
-/// Runs the game without a window: registers the engine's and the game's components, creates the
-/// Engine, loads `scenePath` and runs `frames` frames of 1/60 s, with deterministic scene loads.
+/// Runs the game without a window: registers the component types through `registerTypes`, creates
+/// the Engine, loads `scenePath` and runs `frames` frames of 1/60 s, with deterministic scene loads.
 /// A scene that fails to load (at the start, or any load during the run) ends with exit code 2
 /// and its message. Creates and destroys its own Engine: none may exist when it is called.
 HeadlessResult RunHeadless(const HeadlessOptions& options);

@@ -1,5 +1,9 @@
 #include "engine/core/Reflection.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -34,6 +38,31 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
         for (auto& m : t->methods)
             if (m.name == n) return &m;
     return nullptr;
+}
+
+namespace detail {
+void RegisteredTwice(std::string_view type, std::string_view what, std::string_view name) {
+    std::string text = what == "component type"
+                           ? "component type '" + std::string(name) + "' is registered twice"
+                           : std::string(what) + " '" + std::string(name) + "' of component type '" +
+                                 std::string(type) + "' is registered twice";
+    Log::Error(text);
+    // A fault of the registration lists: it must reach the terminal whatever the log does.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::abort();
+}
+}  // namespace detail
+
+bool TypeRegistry::RegisterModule(std::string_view name,
+                                  const std::function<void(TypeRegistry&)>& registerTypes) {
+    if (HasModule(name)) return false;
+    modules_.emplace_back(name);
+    registerTypes(*this);
+    return true;
+}
+
+bool TypeRegistry::HasModule(std::string_view name) const {
+    return std::find(modules_.begin(), modules_.end(), name) != modules_.end();
 }
 
 TypeRegistry& TypeRegistry::Global() {

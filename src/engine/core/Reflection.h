@@ -119,15 +119,21 @@ public:
     static TypeRegistry& Global();
 
     /// Registers T under `name` (the name used in scene files); T must be default-constructible.
-    /// Registering the same type again updates its entry in place: fields and operations are
-    /// replaced by name, so pointers into it (held by read scene data and cached prefabs) stay
-    /// valid. Register everything before loading scenes: a background load reads the registry.
+    /// A name registered twice, or a field or operation named twice on one type, is a programming
+    /// error: it is logged and ends the program at start-up. Register everything before loading
+    /// scenes: a background load reads the registry.
     template <class T>
     TypeBuilder<T> Register(std::string name);
     /// Registers T under `name` and lets `static void T::Reflect(TypeBuilder<T>&)` declare its fields
-    /// and operations: one line per type in a layer's registration list.
+    /// and operations: one line per type in a module's registration list.
     template <class T>
     void Add(std::string name);
+    /// Runs `registerTypes` the first time module `name` is registered with this registry and does
+    /// nothing later, so every entry point (the game, tools, each test) may ask for the modules it
+    /// needs without registering a type twice. True when it ran.
+    bool RegisterModule(std::string_view name, const std::function<void(TypeRegistry&)>& registerTypes);
+    /// True once module `name` has been registered.
+    bool HasModule(std::string_view name) const;
     const TypeInfo* Find(std::string_view name) const;
     /// The registered entry for the C++ type `type`, or null.
     const TypeInfo* FindByType(std::type_index type) const;
@@ -140,12 +146,12 @@ public:
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<std::string> modules_;
 };
 
 namespace detail {
-template <class T, class A>
-struct ArgOf;
-CallArgument::Kind KindOf(int);
+/// Logs "<what> '<name>' of '<type>' is registered twice" and ends the program.
+[[noreturn]] void RegisteredTwice(std::string_view type, std::string_view what, std::string_view name);
 }  // namespace detail
 
 template <class T>
@@ -178,13 +184,8 @@ public:
                 FieldTraits<M>::Remap(static_cast<T&>(c).*member, r);
             };
         }
-        for (FieldInfo& existing : info_.fields)
-            if (existing.name == f.name) {
-                existing = std::move(f);  // registered again: in place, so pointers to it stay valid
-                return *this;
-            }
-        // Registering again (tests, tools) replaces the field instead of listing it twice.
-        std::erase_if(info_.fields, [&](const FieldInfo& x) { return x.name == f.name; });
+        for (const FieldInfo& existing : info_.fields)
+            if (existing.name == f.name) detail::RegisteredTwice(info_.name, "field", f.name);
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -229,12 +230,8 @@ public:
 private:
     TypeBuilder& Add(std::string name, CallArgument::Kind kind,
                      std::function<void(Component&, const CallArgument&)> fn) {
-        for (MethodInfo& existing : info_.methods)
-            if (existing.name == name) {
-                existing = {std::move(name), kind, std::move(fn)};
-                return *this;
-            }
-        std::erase_if(info_.methods, [&](const MethodInfo& x) { return x.name == name; });
+        for (const MethodInfo& existing : info_.methods)
+            if (existing.name == name) detail::RegisteredTwice(info_.name, "operation", name);
         info_.methods.push_back({std::move(name), kind, std::move(fn)});
         return *this;
     }
@@ -244,20 +241,10 @@ private:
 template <class T>
 TypeBuilder<T> TypeRegistry::Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
-    TypeInfo* info = nullptr;
-    for (auto& t : types_)
-        if (t->name == name) info = t.get();
-    if (!info) {
-        types_.push_back(std::make_unique<TypeInfo>());
-        info = types_.back().get();
-        info->name = std::move(name);
-    }
-    if (info->type != std::type_index(typeid(T))) {
-        // Another class under this name: start afresh.
-        info->fields.clear();
-        info->methods.clear();
-        info->base = nullptr;
-    }
+    if (Find(name)) detail::RegisteredTwice(name, "component type", name);
+    types_.push_back(std::make_unique<TypeInfo>());
+    TypeInfo* info = types_.back().get();
+    info->name = std::move(name);
     info->type = std::type_index(typeid(T));
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };

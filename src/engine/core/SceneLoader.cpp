@@ -12,7 +12,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneData.h"
-#include "engine/level/LevelLoader.h"
+#include "engine/core/SceneFormat.h"
 
 namespace engine {
 namespace {
@@ -520,7 +520,8 @@ std::unique_ptr<SceneData> Read(std::string_view text, const std::string& file, 
                                 std::string& error) {
     Json j;
     if (!ParseJson(text, file, j, error)) return nullptr;
-    if (!prefab && LevelLoader::IsLevel(j)) return LevelLoader::ReadLevel(text, j, file, error);
+    if (!prefab)
+        if (const SceneFormat* format = SceneFormat::Find(j)) return format->read(text, j, file, error);
     auto data = std::make_unique<SceneData>();
     data->file = file;
     data->name = std::filesystem::path(file).stem().string();
@@ -532,7 +533,26 @@ std::unique_ptr<SceneData> Read(std::string_view text, const std::string& file, 
     }
     return data;
 }
+std::vector<SceneFormat>& Formats() {
+    static std::vector<SceneFormat> formats;
+    return formats;
+}
 }  // namespace
+
+void SceneFormat::Register(SceneFormat format) {
+    for (SceneFormat& f : Formats())
+        if (f.name == format.name) {
+            f = std::move(format);
+            return;
+        }
+    Formats().push_back(std::move(format));
+}
+
+const SceneFormat* SceneFormat::Find(const SceneData::Json& document) {
+    for (const SceneFormat& f : Formats())
+        if (f.matches && f.matches(document)) return &f;
+    return nullptr;
+}
 
 std::unique_ptr<SceneData> SceneLoader::ReadSceneText(std::string_view text, const std::string& file,
                                                       std::string& error) {

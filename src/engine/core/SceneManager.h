@@ -25,6 +25,7 @@ struct SceneData;
 /// its systems. Main thread only.
 class SceneManager final : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Scenes; }
     SceneManager() = default;
     ~SceneManager() override;
 

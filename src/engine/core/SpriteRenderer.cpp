@@ -1,5 +1,8 @@
 #include "engine/core/SpriteRenderer.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -43,6 +46,17 @@ Bounds SpriteRenderer::bounds() const {
     Vec3 p = transform().position();
     Vec2 center{p.x + (0.5f - pivot.x) * sz.x, p.y + (0.5f - pivot.y) * sz.y};
     return {center, sz * 0.5f};
+}
+
+void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
+    t.field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY)
+        .field("sortingLayerName", &SpriteRenderer::sortingLayerName)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("drawMode", &SpriteRenderer::drawMode)
+        .field("size", &SpriteRenderer::size);
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ const std::vector<std::string>& Names();
 /// Draws a sprite at its object's transform. The front end reads these; the game sets them.
 class SpriteRenderer final : public Component {
 public:
+    static void Reflect(TypeBuilder<SpriteRenderer>& t);
     enum class DrawMode { Simple, Tiled };
 
     const Sprite* sprite = nullptr;

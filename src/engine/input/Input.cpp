@@ -16,7 +16,12 @@ void Input::Queue(const InputEvent& e) {
 }
 
 Input& Input::Current() {
-    return Engine::Current().input();
+    return Engine::Current().GetSystem<Input>();
+}
+
+void Input::EarlyUpdate() {
+    if (source_) source_->Feed(Engine::Current().frameCount(), *this);
+    Latch();
 }
 
 void Input::Latch() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -32,9 +33,17 @@ public:
 /// and keys, with pressed / released edges that last exactly one frame.
 /// Events queued between frames are latched in order; a press and a release of the same control
 /// queued for one frame are spread over two frames so that no tap is lost.
-class Input {
+///
+/// As an engine system it takes the first turn of every frame's early update: the source (if any)
+/// feeds the frame's events, then they are latched, before anybody reads them. It also works on its
+/// own (tests queue events and call `Latch`).
+class Input final : public EngineSystem {
 public:
     Input();
+
+    /// A source of raw events fed every frame (not owned; null for none). Main thread.
+    void SetSource(InputSource* source) { source_ = source; }
+    InputSource* source() const { return source_; }
 
     /// Queues a raw event for the next latch. Allocation-free up to 64 events per frame.
     void Queue(const InputEvent& e);
@@ -56,14 +65,19 @@ public:
     bool GetKeyDown(Key k) const { return keysDown_[static_cast<int>(k)]; }
     bool GetKeyUp(Key k) const { return keysUp_[static_cast<int>(k)]; }
 
-    /// The running engine's input (static access for game code).
+    /// The running engine's input (static access for game code); created on first use.
     static Input& Current();
+
+    SystemOrder order() const override { return SystemOrder::Input; }
+    /// Feeds the source's events for this frame and latches them.
+    void EarlyUpdate() override;
     static bool GetMouseButtonDown(int button) { return button == 0 && Current().pointerPressed(); }
     static bool GetMouseButton(int button) { return button == 0 && Current().pointerHeld(); }
     static bool GetMouseButtonUp(int button) { return button == 0 && Current().pointerReleased(); }
     static Vec2 mousePosition() { return Current().pointerPosition(); }
 
 private:
+    InputSource* source_ = nullptr;
     std::vector<InputEvent> queue_;
     std::vector<InputEvent> carry_;
     bool pressed_ = false, held_ = false, released_ = false;

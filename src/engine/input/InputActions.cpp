@@ -1,5 +1,7 @@
 #include "engine/input/InputActions.h"
 
+#include "engine/input/Input.h"
+
 namespace engine {
 
 InputActions& InputActions::Current() {
@@ -7,7 +9,7 @@ InputActions& InputActions::Current() {
 }
 
 void InputActions::EarlyUpdate() {
-    if (Engine::Current().input().GetKeyDown(Key::Escape)) pausePressed.Raise();
+    if (Input::Current().GetKeyDown(Key::Escape)) pausePressed.Raise();
 }
 
 }  // namespace engine

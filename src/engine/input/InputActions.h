@@ -17,6 +17,7 @@ namespace engine {
 /// and presses itself; nobody subscribed means the key does nothing.
 class InputActions final : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::InputActions; }
     /// Pointer position used for taps made with keys or pad buttons (pixels, origin bottom-left).
     static constexpr Vec2 kKeyTapPosition{-1.0f, -1.0f};
 

@@ -64,15 +64,18 @@ std::vector<std::string> BuildList(std::vector<std::string>& errors) {
     return out;
 }
 
-// A level in the build list must carry the number of its place: level n at build index n + 1.
+// A level in the build list must carry the number of its place, as the game's level rules number
+// them (level n at build index n - 1 + the first level's index).
 void CheckLevelNumber(const std::string& file, int buildIndex, std::vector<std::string>& errors) {
+    const int first = LevelLoader::Rules().firstLevelBuildIndex;
+    if (first < 0) return;
     std::ifstream in(file);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object() || !j.contains("map")) return;  // not a level
-    int expected = buildIndex - 1;
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(in, nullptr, false, true);
+    if (j.is_discarded() || !LevelLoader::IsLevel(j)) return;  // not a level
+    int expected = buildIndex - first + 1;
     std::string where = file + ": build index " + std::to_string(buildIndex) + ": ";
     if (expected < 1) {
-        errors.push_back(where + "a level cannot stand at build index 0 (boot) or 1 (menu)");
+        errors.push_back(where + "no level can stand before build index " + std::to_string(first));
     } else if (!j.contains("number")) {
         errors.push_back(where + "the level has no \"number\" (expected " + std::to_string(expected) + ")");
     } else if (j["number"] != expected) {
@@ -80,7 +83,20 @@ void CheckLevelNumber(const std::string& file, int buildIndex, std::vector<std::
                          std::to_string(expected));
     }
 }
+std::vector<std::pair<std::string, ContentCheck::SceneRule>>& Rules() {
+    static std::vector<std::pair<std::string, ContentCheck::SceneRule>> rules;
+    return rules;
+}
 }  // namespace
+
+void ContentCheck::AddSceneRule(std::string name, SceneRule rule) {
+    for (auto& [n, r] : Rules())
+        if (n == name) {
+            r = std::move(rule);
+            return;
+        }
+    Rules().emplace_back(std::move(name), std::move(rule));
+}
 
 std::vector<std::string> ContentCheck::SceneFiles(std::vector<std::string>& errors) {
     std::vector<std::string> files = BuildList(errors);
@@ -111,6 +127,7 @@ std::vector<std::string> ContentCheck::Run() {
             continue;
         }
         if (buildIndex >= 0) CheckLevelNumber(file, buildIndex, errors);
+        for (const auto& [name, rule] : Rules()) rule(file, buildIndex, *scene, errors);
     }
     for (const std::string& file : JsonFiles(Resources::ContentPath("prefabs"))) {
         std::string name = fs::path(file).stem().string(), why;

@@ -18,9 +18,19 @@ namespace engine {
 namespace {
 using Json = SceneData::Json;
 
-constexpr int kMaxLevelNumber = 54;
-constexpr int kMaxCheckpoints = 3;
 constexpr const char* kFloorTag = "Floor";
+
+LevelReaderRules& CurrentRules() {
+    static LevelReaderRules rules;
+    return rules;
+}
+
+// "1, 2 or 3" for 3.
+std::string NumbersUpTo(int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += (i == 1 ? "" : i == n ? " or " : ", ") + std::to_string(i);
+    return s;
+}
 
 std::string Quote(std::string_view s) {
     return "'" + std::string(s) + "'";
@@ -69,7 +79,7 @@ struct Placement {
     std::optional<Vec3> scale;
     Vec2 offset{};
     std::optional<int> checkpoint;
-    bool setsSceneNumber = false;
+    bool setsLevelNumber = false;
     std::vector<SceneData::Override> overrides;
 };
 
@@ -82,7 +92,7 @@ struct Link {
 class LevelReader {
 public:
     LevelReader(std::string_view text, std::string file)
-        : file_(std::move(file)), locator_(text), ctx_(LoadContext::Mode::Validate) {}
+        : file_(std::move(file)), locator_(text), ctx_(LoadContext::Mode::Validate), rules_(CurrentRules()) {}
 
     std::string error;
 
@@ -115,9 +125,11 @@ private:
         }
         if (j.contains("number")) {
             const Json& n = j["number"];
-            if (!n.is_number_integer() || n.get<int64_t>() < 1 || n.get<int64_t>() > kMaxLevelNumber)
-                return Fail("/number",
-                            "number must be the level's number, 1 to " + std::to_string(kMaxLevelNumber));
+            const int max = rules_.maxLevelNumber;
+            if (!n.is_number_integer() || n.get<int64_t>() < 1 || (max > 0 && n.get<int64_t>() > max))
+                return Fail("/number", max > 0
+                                           ? "number must be the level's number, 1 to " + std::to_string(max)
+                                           : "number must be the level's number, 1 or more");
             number_ = static_cast<int>(n.get<int64_t>());
         }
         if (j.contains("legend") && !Legend(j["legend"])) return false;
@@ -364,19 +376,27 @@ private:
     }
 
     bool Checkpoint(const Json& j, const std::string& at, Placement& p) {
-        if (!j.is_number_integer() || j.get<int64_t>() < 1 || j.get<int64_t>() > kMaxCheckpoints)
-            return Fail(at, "checkpoint must be 1, 2 or 3");
+        const int max = rules_.maxCheckpoints;
+        if (max <= 0) return Fail(at, "this game's levels number no checkpoints");
+        if (!j.is_number_integer() || j.get<int64_t>() < 1 || j.get<int64_t>() > max)
+            return Fail(at, "checkpoint must be " + NumbersUpTo(max));
         int n = static_cast<int>(j.get<int64_t>());
         if (!checkpoints_.insert(n).second)
             return Fail(at, "checkpoint " + std::to_string(n) + " is placed twice");
-        const FieldInfo* f = nullptr;
-        const TypeInfo* type = RootField(*p.info, "checkPointNumber", f);
-        if (!type)
-            return Fail(at, "prefab " + Quote(p.prefab) +
-                                " has no checkPointNumber field: \"checkpoint\" needs a checkpoint prefab");
+        if (!rules_.checkpointField.empty()) {
+            const FieldInfo* f = nullptr;
+            const TypeInfo* type = RootField(*p.info, rules_.checkpointField, f);
+            if (!type)
+                return Fail(at, "prefab " + Quote(p.prefab) + " has no " + rules_.checkpointField +
+                                    " field: \"checkpoint\" needs a checkpoint prefab");
+            AddField(p, type, f, Json(n), Place(at));
+        }
         p.checkpoint = n;
-        p.tag = "Checkpoint_" + std::to_string(n);
-        AddField(p, type, f, Json(n), Place(at));
+        if (!rules_.checkpointTag.empty()) {
+            std::string tag = rules_.checkpointTag;
+            if (size_t k = tag.find("{n}"); k != std::string::npos) tag.replace(k, 3, std::to_string(n));
+            p.tag = tag;
+        }
         return true;
     }
 
@@ -527,7 +547,7 @@ private:
             if (!links && reference)
                 return Fail(k, Quote(key) + " is a " + f->typeName + ": put it under \"links\"");
             if (!Value(*f, value, k)) return false;
-            if (f->name == "sceneNumber") p.setsSceneNumber = true;
+            if (IsLevelNumberField(*f)) p.setsLevelNumber = true;
             AddField(p, type, f, value, Place(k));
         }
         return true;
@@ -553,7 +573,7 @@ private:
                 for (const TypeInfo* b = type->base; !f && b; b = b->base) f = b->FindField(field);
                 if (!f) return Fail(fk, "unknown field " + Quote(field) + " of " + type->name);
                 if (!Value(*f, v, fk)) return false;
-                if (child.empty() && f->name == "sceneNumber") p.setsSceneNumber = true;
+                if (child.empty() && IsLevelNumberField(*f)) p.setsLevelNumber = true;
                 AddField(p, type, f, v, Place(fk), child);
             }
         }
@@ -570,11 +590,16 @@ private:
         o.path = std::move(place);
     }
 
-    // A level number given once reaches every portal (any root component with `sceneNumber`).
+    bool IsLevelNumberField(const FieldInfo& f) const {
+        return !rules_.levelNumberField.empty() && f.name == rules_.levelNumberField;
+    }
+
+    // A level number given once reaches every placement whose root has the rules' level number
+    // field (the portal).
     void AutoSceneNumber(Placement& p) {
-        if (number_ == 0 || p.setsSceneNumber) return;
+        if (number_ == 0 || p.setsLevelNumber || rules_.levelNumberField.empty()) return;
         const FieldInfo* f = nullptr;
-        if (const TypeInfo* type = RootField(*p.info, "sceneNumber", f))
+        if (const TypeInfo* type = RootField(*p.info, rules_.levelNumberField, f))
             AddField(p, type, f, Json(number_), Place("/number"));
     }
 
@@ -607,20 +632,20 @@ private:
     }
 
     bool CheckRequired() {
-        int rabbits = 0, portals = 0;
-        for (auto* list : {&base_, &objects_, &cells_})
-            for (const Placement& p : *list)
-                for (size_t i = 0; i < p.info->tags.size(); ++i) {
-                    const std::string& tag = i == 0 && p.tag ? *p.tag : p.info->tags[i];
-                    rabbits += tag == "MPlayer";
-                    portals += tag == "Portal";
-                }
-        if (rabbits != 1)
-            return Fail("", rabbits == 0
-                                ? "no rabbit: a level needs one object tagged \"MPlayer\""
-                                : std::to_string(rabbits) +
-                                      " rabbits: a level needs exactly one object tagged \"MPlayer\"");
-        if (portals == 0) return Fail("", "no portal: a level needs an object tagged \"Portal\"");
+        for (const LevelReaderRules::RequiredTag& required : rules_.requiredTags) {
+            int count = 0;
+            for (auto* list : {&base_, &objects_, &cells_})
+                for (const Placement& p : *list)
+                    for (size_t i = 0; i < p.info->tags.size(); ++i)
+                        count += (i == 0 && p.tag ? *p.tag : p.info->tags[i]) == required.tag;
+            const std::string tagged = " tagged \"" + required.tag + "\"";
+            if (count == 0)
+                return Fail("", "no " + required.noun + ": a level needs " +
+                                    (required.exactlyOne ? "one object" : "an object") + tagged);
+            if (count > 1 && required.exactlyOne)
+                return Fail("", std::to_string(count) + " " + required.noun +
+                                    "s: a level needs exactly one object" + tagged);
+        }
         return true;
     }
 
@@ -749,6 +774,7 @@ private:
     std::string file_;
     LevelTextLocator locator_;
     LoadContext ctx_;
+    const LevelReaderRules& rules_;
     float tileSize_ = LevelLoader::kDefaultTileSize;
     int number_ = 0;
     std::vector<std::string> rows_;
@@ -762,6 +788,14 @@ private:
     Vec2 offsetExtra_{};
 };
 }  // namespace
+
+void LevelLoader::SetRules(LevelReaderRules rules) {
+    CurrentRules() = std::move(rules);
+}
+
+const LevelReaderRules& LevelLoader::Rules() {
+    return CurrentRules();
+}
 
 bool LevelLoader::IsLevel(const SceneData::Json& json) {
     return json.is_object() && json.contains("map");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/SceneData.h"
+#include "engine/level/LevelReaderRules.h"
 
 namespace engine {
 
@@ -28,6 +29,12 @@ public:
     /// Cells of ground ("Floor" tiles) drawn on beyond the map (pictures only, no colliders): the edge
     /// columns repeat this far sideways, and the bottom line's fill reaches this far down.
     static constexpr size_t kEarthBeyondCells = 40;
+
+    /// Sets the game's rules for level files (see `LevelReaderRules`). Main thread, at start-up,
+    /// before any level loads (background loads read them).
+    static void SetRules(LevelReaderRules rules);
+    /// The rules in force.
+    static const LevelReaderRules& Rules();
 
     /// True when `json` is a level rather than a plain scene: an object with a "map" key.
     static bool IsLevel(const SceneData::Json& json);

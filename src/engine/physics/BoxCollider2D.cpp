@@ -1,5 +1,8 @@
 #include "engine/physics/BoxCollider2D.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <cmath>
 
 namespace engine {
@@ -9,6 +12,14 @@ ColliderGeometry BoxCollider2D::LocalGeometry(Vec2 scale) const {
     g.center = {offset.x * scale.x, offset.y * scale.y};
     g.halfExtents = {std::abs(size.x * scale.x) * 0.5f, std::abs(size.y * scale.y) * 0.5f};
     return g;
+}
+
+void BoxCollider2D::Reflect(TypeBuilder<BoxCollider2D>& t) {
+    t.field("isTrigger", &BoxCollider2D::isTrigger)
+        .field("offset", &BoxCollider2D::offset)
+        .field("friction", &BoxCollider2D::friction)
+        .field("bounciness", &BoxCollider2D::bounciness)
+        .field("size", &BoxCollider2D::size);
 }
 
 }  // namespace engine

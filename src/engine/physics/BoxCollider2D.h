@@ -6,6 +6,7 @@ namespace engine {
 /// A box outline: `size` (world units at scale 1) around `offset`.
 class BoxCollider2D final : public Collider2D {
 public:
+    static void Reflect(TypeBuilder<BoxCollider2D>& t);
     BoxCollider2D() : Collider2D(Kind::Box) {}
     /// Full width and height in the object's local units.
     Vec2 size{1, 1};

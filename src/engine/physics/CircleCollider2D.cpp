@@ -1,5 +1,8 @@
 #include "engine/physics/CircleCollider2D.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +13,14 @@ ColliderGeometry CircleCollider2D::LocalGeometry(Vec2 scale) const {
     g.center = {offset.x * scale.x, offset.y * scale.y};
     g.radius = std::abs(radius) * std::max(std::abs(scale.x), std::abs(scale.y));
     return g;
+}
+
+void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) {
+    t.field("isTrigger", &CircleCollider2D::isTrigger)
+        .field("offset", &CircleCollider2D::offset)
+        .field("friction", &CircleCollider2D::friction)
+        .field("bounciness", &CircleCollider2D::bounciness)
+        .field("radius", &CircleCollider2D::radius);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/input/Input.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -564,7 +566,7 @@ Collider2D* PhysicsWorld::PointerCollider(Vec2 point) {
 }
 
 void PhysicsWorld::EarlyUpdate() {
-    const Input& in = Engine::Current().input();
+    const Input& in = Input::Current();
     if (in.pointerPressed()) {
         Collider2D* c = PointerCollider(Physics2D::ScreenToWorld(in.pointerPosition()));
         pressed_ = c ? &c->gameObject() : nullptr;

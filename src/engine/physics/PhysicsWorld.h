@@ -30,6 +30,7 @@ class Rigidbody2D;
 /// Main thread only; world units everywhere.
 class PhysicsWorld final : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Physics; }
     PhysicsWorld();
     ~PhysicsWorld() override;
 

@@ -1,5 +1,8 @@
 #include "engine/physics/Rigidbody2D.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <box2d/box2d.h>
 
 #include "engine/core/Transform.h"
@@ -54,6 +57,14 @@ Vec2 Rigidbody2D::position() const {
     if (body_) return FromB2(body_->GetPosition());
     Vec3 p = transform().position();
     return {p.x, p.y};
+}
+
+void Rigidbody2D::Reflect(TypeBuilder<Rigidbody2D>& t) {
+    t.field("mass", &Rigidbody2D::mass)
+        .field("gravityScale", &Rigidbody2D::gravityScale)
+        .field("isKinematic", &Rigidbody2D::isKinematic)
+        .field("freezeRotation", &Rigidbody2D::freezeRotation)
+        .field("continuousCollision", &Rigidbody2D::continuousCollision);
 }
 
 }  // namespace engine

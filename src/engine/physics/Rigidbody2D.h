@@ -23,6 +23,7 @@ enum class ForceMode2D : uint8_t {
 /// before any velocity or force call on this body.
 class Rigidbody2D final : public Component {
 public:
+    static void Reflect(TypeBuilder<Rigidbody2D>& t);
     /// Mass in the game's mass unit (impulse / mass = velocity change). Clamped to 1e-4 .. 1e6.
     float mass = 1.0f;
     /// Multiplies the project gravity for this body (the rabbit runs at 80).

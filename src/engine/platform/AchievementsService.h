@@ -23,6 +23,7 @@ class Database;
 /// (pass the component whose members the callback uses). Main thread; `Current()` needs an Engine.
 class AchievementsService : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Services; }
     struct Description {
         std::string id;
         std::string title;

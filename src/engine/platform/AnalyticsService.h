@@ -15,6 +15,7 @@ namespace engine {
 /// kept in `lines()`. Main thread; `Current()` needs an Engine.
 class AnalyticsService : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Services; }
     enum class ProgressionStatus { Start, Complete, Fail };
 
     /// The service of the running engine, created on first use.

@@ -13,6 +13,7 @@ namespace engine {
 /// the defaults); every call needs an Engine and the main thread.
 class Application : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Services; }
     /// Receives an accepted URL and hands it to the platform (the desktop front end runs
     /// `xdg-open` with an argument vector, never a shell). Returns false when that failed.
     using URLOpener = std::function<bool(const std::string& url)>;

@@ -25,6 +25,7 @@ class Database;
 /// different type yields the default.
 class KeyValueStore : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Store; }
     /// The store of the running engine (created on first use): SQLite at `store.sqlite3` in
     /// `Paths::DataDirectory()`, or in memory when no data directory is set. Needs an Engine.
     static KeyValueStore& Current();

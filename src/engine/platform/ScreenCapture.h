@@ -13,6 +13,7 @@ namespace engine {
 /// `recorded()` and dropped at the end of the frame. Every call needs an Engine.
 class ScreenCapture : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Capture; }
     /// Asks for the current frame as a PNG image at `path` (an existing file is replaced).
     /// An empty path is refused with a log line.
     static void CaptureScreenshot(std::string_view path);

@@ -1,11 +1,42 @@
 #include "engine/ui/Button.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UILayout.h"
 
 namespace engine {
+
+/// Button colours: {"normalColor": c, "pressedColor": c, "disabledColor": c, "colorMultiplier": f}, each
+/// optional.
+template <>
+struct FieldTraits<Button::ColorBlock> {
+    static std::string Name() { return "colour block"; }
+    static std::string Load(Button::ColorBlock& out, const void* json, LoadContext& ctx) {
+        const auto& j = *static_cast<const nlohmann::ordered_json*>(json);
+        if (!j.is_object()) return FieldJson::WrongType(json, Name());
+        for (auto& [key, value] : j.items()) {
+            std::string err;
+            if (key == "normalColor")
+                err = FieldTraits<Color>::Load(out.normalColor, &value, ctx);
+            else if (key == "pressedColor")
+                err = FieldTraits<Color>::Load(out.pressedColor, &value, ctx);
+            else if (key == "disabledColor")
+                err = FieldTraits<Color>::Load(out.disabledColor, &value, ctx);
+            else if (key == "colorMultiplier")
+                err = FieldTraits<float>::Load(out.colorMultiplier, &value, ctx);
+            else
+                err = "unknown colour block entry '" + key + "'";
+            if (!err.empty()) return key + ": " + err;
+        }
+        return {};
+    }
+};
 
 bool Button::IsInteractable() const {
     return interactable && isActiveAndEnabled() && !destroyRequested() &&
@@ -40,6 +71,15 @@ void Button::ApplyTint(bool groupsInteractable, bool pressed) {
 void Button::OnDisable() {
     if (transition != Transition::ColorTint) return;
     if (Graphic* g = target()) g->tint_ = Color{};
+}
+
+void Button::Reflect(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("transition", &Button::transition)
+        .field("colors", &Button::colors)
+        .field("targetGraphic", &Button::targetGraphic)
+        .method("Click", &Button::Click);
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ namespace engine {
 /// interaction, takes the press but does nothing.
 class Button final : public Component {
 public:
+    static void Reflect(TypeBuilder<Button>& t);
     enum class Transition { None, ColorTint };
     /// Tints multiplied into the target graphic's colour, by state.
     struct ColorBlock {

@@ -1,7 +1,10 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include "engine/core/Engine.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UISystem.h"
@@ -29,6 +32,10 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     if (UISystem* ui = UISystem::Find()) ui->RemoveCanvas(*this);
+}
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.field("sortingOrder", &Canvas::sortingOrder);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@ namespace engine {
 /// A Canvas below another canvas adds nothing: its objects belong to the outer canvas.
 class Canvas final : public Component {
 public:
+    static void Reflect(TypeBuilder<Canvas>& t);
     /// Canvases with a higher order draw on top and catch the pointer first.
     int sortingOrder = 0;
 

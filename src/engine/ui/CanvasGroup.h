@@ -8,6 +8,7 @@ namespace engine {
 /// sets `ignoreParentGroups`, which makes it start afresh. Only enabled groups count.
 class CanvasGroup final : public Component {
 public:
+    static void Reflect(TypeBuilder<CanvasGroup>& t);
     /// Multiplies the alpha of every widget in the branch (0..1).
     float alpha = 1.0f;
     /// False: no button in the branch reacts, although the branch still catches the pointer.

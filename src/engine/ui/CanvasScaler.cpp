@@ -1,5 +1,8 @@
 #include "engine/ui/CanvasScaler.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +30,14 @@ float CanvasScaler::ComputeScaleFactor(float width, float height) const {
         }
     }
     return std::isfinite(s) && s > 0 ? s : 1.0f;
+}
+
+void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
+    t.field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .field("scaleFactor", &CanvasScaler::scaleFactor)
+        .field("referenceResolution", &CanvasScaler::referenceResolution)
+        .field("screenMatchMode", &CanvasScaler::screenMatchMode)
+        .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@ namespace engine {
 /// Sets the scale factor of the `Canvas` on the same object: how many pixels one canvas unit is.
 class CanvasScaler final : public Component {
 public:
+    static void Reflect(TypeBuilder<CanvasScaler>& t);
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 

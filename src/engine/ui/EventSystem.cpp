@@ -1,5 +1,10 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/input/Input.h"
+
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
@@ -15,7 +20,7 @@ EventSystem* EventSystem::current() {
 bool EventSystem::IsPointerOverGameObject() {
     if (!current()) return false;
     Engine& e = Engine::Current();
-    return e.GetSystem<UISystem>().Raycast(e.input().pointerPosition()) != nullptr;
+    return e.GetSystem<UISystem>().Raycast(Input::Current().pointerPosition()) != nullptr;
 }
 
 void EventSystem::RaycastAll(Vec2 pixels, std::vector<Graphic*>& results) const {
@@ -41,5 +46,7 @@ void EventSystem::ProcessPointer(UISystem& ui, const Input& input) {
         if (b && ui.ButtonAt(p) == b) b->Click();
     }
 }
+
+void EventSystem::Reflect(TypeBuilder<EventSystem>&) {}
 
 }  // namespace engine

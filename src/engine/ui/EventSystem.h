@@ -19,6 +19,7 @@ class UISystem;
 /// the one enabled first is in charge.
 class EventSystem final : public Component {
 public:
+    static void Reflect(TypeBuilder<EventSystem>& t);
     /// The EventSystem in charge, or null when none is enabled (or no engine runs).
     static EventSystem* current();
     /// True when an EventSystem is in charge and an active raycast target of an interface lies

@@ -1,5 +1,8 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -41,6 +44,17 @@ bool Image::DrawnRect(const Rect& rect, Rect& drawn, Rect& uv) const {
         }
     }
     return true;
+}
+
+void Image::Reflect(TypeBuilder<Image>& t) {
+    t.field("color", &Image::color)
+        .field("raycastTarget", &Image::raycastTarget)
+        .field("sprite", &Image::sprite)
+        .field("preserveAspect", &Image::preserveAspect)
+        .field("type", &Image::type)
+        .field("fillMethod", &Image::fillMethod)
+        .field("fillOrigin", &Image::fillOrigin)
+        .field("fillAmount", &Image::fillAmount);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@ namespace engine {
 /// A sprite (or a plain colour rectangle when `sprite` is null) stretched over its rectangle.
 class Image final : public Graphic {
 public:
+    static void Reflect(TypeBuilder<Image>& t);
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical };
 

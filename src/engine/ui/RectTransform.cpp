@@ -1,5 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UILayout.h"
@@ -21,6 +24,14 @@ bool RectTransform::ContainsScreenPoint(Vec2 pixels) const {
 
 Canvas* RectTransform::rootCanvas() const {
     return UILayout::RootCanvas(gameObject());
+}
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+    t.field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ class Canvas;
 /// parent's rectangle.
 class RectTransform final : public Component {
 public:
+    static void Reflect(TypeBuilder<RectTransform>& t);
     /// Lower-left anchor, normalised in the parent's rectangle.
     Vec2 anchorMin{0.5f, 0.5f};
     /// Upper-right anchor, normalised in the parent's rectangle.

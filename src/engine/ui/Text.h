@@ -21,6 +21,7 @@ enum class TextAnchor {
 /// A text drawn inside its rectangle. By default it does not catch the pointer.
 class Text final : public Graphic {
 public:
+    static void Reflect(TypeBuilder<Text>& t);
     Text() { raycastTarget = false; }
 
     /// UTF-8; "\n" breaks lines.

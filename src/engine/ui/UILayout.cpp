@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -1,5 +1,7 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/input/Input.h"
+
 #include <algorithm>
 
 #include "engine/ui/Button.h"
@@ -52,7 +54,7 @@ bool UISystem::IsDrawnRoot(const Canvas& c) {
 }
 
 void UISystem::EarlyUpdate() {
-    if (EventSystem* es = eventSystem()) es->ProcessPointer(*this, Engine::Current().input());
+    if (EventSystem* es = eventSystem()) es->ProcessPointer(*this, Input::Current());
 }
 
 namespace {
@@ -100,8 +102,8 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
     out.clear();
     EventSystem* es = eventSystem();
     Button* pressed = es ? es->pressedButton() : nullptr;
-    if (pressed && (!Engine::Current().input().pointerHeld() ||
-                    ButtonAt(Engine::Current().input().pointerPosition()) != pressed))
+    if (pressed &&
+        (!Input::Current().pointerHeld() || ButtonAt(Input::Current().pointerPosition()) != pressed))
         pressed = nullptr;  // shows as pressed only while the pointer is down over it
 
     ForEachNode([&](GameObject& obj, const UILayout::Node& node, const Canvas& canvas) {

@@ -42,6 +42,7 @@ struct UIDrawItem {
 /// lists what to draw. Created by the engine on first use (`Engine::GetSystem<UISystem>()`).
 class UISystem final : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Interface; }
     UISystem();
 
     /// The running engine's UI system if one exists (it does once a canvas or event system was

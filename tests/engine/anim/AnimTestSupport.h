@@ -49,14 +49,15 @@ private:
 inline void RegisterForTests() {
     auto& reg = engine::TypeRegistry::Global();
     engine::RegisterAnimationModule(reg);
-    if (!reg.Find("AnimProbe"))
-        reg.Register<AnimProbe>("AnimProbe")
+    reg.RegisterModule("animation probe", [](engine::TypeRegistry& r) {
+        r.Register<AnimProbe>("AnimProbe")
             .method("Ping", &AnimProbe::Ping)
             .method("Count", &AnimProbe::Count)
             .method("Say", &AnimProbe::Say)
             .method("Wake", &AnimProbe::Wake)
             .method("Hide", &AnimProbe::Hide)
             .method("Quiet", &AnimProbe::Quiet);
+    });
 }
 
 /// Parses a controller from text; fails the test (and returns null) when it does not load.

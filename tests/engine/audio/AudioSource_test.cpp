@@ -184,7 +184,7 @@ TEST_F(AudioTest, ActivationPlaysOnAwakeDeactivationStopsDestroyReleases) {
 }
 
 TEST_F(AudioTest, OperationsAreCallableByName) {
-    RegisterAudioModule(TypeRegistry::Global(), false);
+    RegisterAudioModule(TypeRegistry::Global());
     AudioSource* s = Source("sfx");
     s->clip = &jump;
     EXPECT_TRUE(InvokeOperation(s->gameObject(), "AudioSource.Play", CallArgument::None()));
@@ -204,7 +204,7 @@ protected:
                std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(dir / "audio");
         Resources::SetContentRoot(dir.string());
-        RegisterAudioModule(TypeRegistry::Global());
+        Resources::RegisterLoader<AudioClip>(&AudioClip::Load);
     }
     void TearDown() override {
         Resources::Clear();

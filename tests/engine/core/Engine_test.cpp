@@ -7,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
+#include <functional>
+#include <utility>
+
 using namespace engine;
 using testing_support::Recorder;
 
@@ -274,4 +277,46 @@ TEST(TransformHierarchy, WorldAndLocalCompose) {
     c->transform().SetParent(nullptr);
     EXPECT_NEAR(c->transform().position().x, 0, 1e-4);
     EXPECT_NEAR(c->transform().lossyScale().x, 2, 1e-4);
+}
+
+namespace {
+// A system that writes its turns into a shared list; `spawn` makes it create another system in its
+// first early update.
+template <SystemOrder kOrder, char kName>
+class OrderedSystem final : public EngineSystem {
+public:
+    SystemOrder order() const override { return kOrder; }
+    void EarlyUpdate() override {
+        if (log) log->push_back(std::string(1, kName));
+        if (spawn) std::exchange(spawn, nullptr)();
+    }
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> spawn;
+};
+using InputLike = OrderedSystem<SystemOrder::Input, 'i'>;
+using InterfaceLike = OrderedSystem<SystemOrder::Interface, 'u'>;
+using PhysicsLike = OrderedSystem<SystemOrder::Physics, 'p'>;
+using StoreLike = OrderedSystem<SystemOrder::Store, 's'>;
+}  // namespace
+
+TEST(Systems, TakeTheirTurnsInTheDeclaredOrderWhateverOrderTheyWereCreatedIn) {
+    std::vector<std::string> log;
+    Engine e;
+    // Created backwards; a system of a test (Other) goes last.
+    auto& store = e.GetSystem<StoreLike>();
+    auto& physics = e.GetSystem<PhysicsLike>();
+    auto& ui = e.GetSystem<InterfaceLike>();
+    store.log = physics.log = ui.log = &log;
+    e.RunFrame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"u", "p", "s"}));
+
+    // A system created during a pass joins it when it sorts after the one running, and waits for the
+    // next pass when it sorts before.
+    log.clear();
+    ui.spawn = [&] { e.GetSystem<InputLike>().log = &log; };
+    e.RunFrame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"u", "p", "s"}));
+    log.clear();
+    e.RunFrame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"i", "u", "p", "s"}));
 }

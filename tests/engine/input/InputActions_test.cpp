@@ -1,5 +1,7 @@
 #include "engine/input/InputActions.h"
 
+#include "engine/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -10,7 +12,7 @@ TEST(InputActions, PauseKeyRaisesOncePerPressForLiveSubscribersOnly) {
     int pressed = 0, destroyedCalls = 0;  // written by the subscribers: declared before the engine
     Engine e;
     ScriptedInput script;
-    e.SetInputSource(&script);
+    e.GetSystem<engine::Input>().SetSource(&script);
     GameObject* button = e.activeScene().CreateGameObject("pause button");
     GameObject* gone = e.activeScene().CreateGameObject("old button");
     InputActions::Current().pausePressed.Subscribe(button, [&] { ++pressed; });

@@ -60,7 +60,7 @@ TEST(ScriptedInput, TapsArriveAtTheirFramesThroughTheEngine) {
     ScriptedInput script;
     script.Tap(3, {100, 50});  // down at frame 3, up at frame 4
     script.Tap(4, {100, 50});  // down in the frame of the release: it lands one frame later
-    e.SetInputSource(&script);
+    e.GetSystem<engine::Input>().SetSource(&script);
     std::vector<int> pressedFrames;
     for (int i = 0; i < 8; ++i) {
         e.RunFrame(1.0f / 60);

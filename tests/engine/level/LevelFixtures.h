@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
+#include "engine/level/LevelLoader.h"
 #include "engine/scene/SceneFixtures.h"
 
 namespace level_test {
@@ -60,11 +61,24 @@ public:
 inline void RegisterLevelTestTypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Global();
     engine::RegisterEngineComponents(r);
-    r.Add<TestCheckpoint>("TestCheckpoint");
-    r.Add<TestLever>("TestLever");
-    r.Add<TestPlatform>("TestPlatform");
-    r.Add<TestPortal>("TestPortal");
-    r.Add<TestTrigger>("TestTrigger");
+    r.RegisterModule("level test types", [](engine::TypeRegistry& t) {
+        t.Add<TestCheckpoint>("TestCheckpoint");
+        t.Add<TestLever>("TestLever");
+        t.Add<TestPlatform>("TestPlatform");
+        t.Add<TestPortal>("TestPortal");
+        t.Add<TestTrigger>("TestTrigger");
+    });
+    // The reader knows no game: these tests hand it rules like a game's (three numbered
+    // checkpoints, one rabbit, a portal, a level number that reaches the portal).
+    engine::LevelReaderRules rules;
+    rules.maxLevelNumber = 54;
+    rules.firstLevelBuildIndex = 2;
+    rules.maxCheckpoints = 3;
+    rules.checkpointTag = "Checkpoint_{n}";
+    rules.checkpointField = "checkPointNumber";
+    rules.levelNumberField = "sceneNumber";
+    rules.requiredTags = {{"MPlayer", "rabbit", true}, {"Portal", "portal", false}};
+    engine::LevelLoader::SetRules(rules);
 }
 
 /// Writes the prefabs and sprites the test levels use into a content folder.

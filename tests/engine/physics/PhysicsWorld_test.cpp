@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsTestSupport.h"
+#include "engine/input/Input.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -231,7 +232,7 @@ TEST(PhysicsPointer, PressAndReleaseGoToThePressedObject) {
     Log log;
     Engine e;
     ScriptedInput input;
-    e.SetInputSource(&input);
+    e.GetSystem<engine::Input>().SetSource(&input);
     Physics2D::screenToWorld = [](Vec2 px) { return px * 0.5f; };
     Box("flag", {50, 50}, {20, 20}, true)->gameObject().AddComponent<ContactLog>(&log, "flag");
     Box("sign", {150, 50}, {20, 20})->gameObject().AddComponent<ContactLog>(&log, "sign");

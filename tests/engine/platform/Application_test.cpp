@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/ScreenCapture.h"
 
 using namespace engine;

@@ -99,9 +99,12 @@ TEST_F(HeadlessBinary, InProcessRunRegistersTheGameAndReportsLoadsThatFailLater)
     options.contentDir = content.root();
     options.frames = 12;
     int registrations = 0;
-    options.registerGame = [&](TypeRegistry& r) {
+    options.registerTypes = [&](TypeRegistry& r) {
         ++registrations;
-        r.Register<Ticker>("Ticker").field("loadIndex", &Ticker::loadIndex);
+        RegisterEngineComponents(r);
+        r.RegisterModule("headless runner test", [](TypeRegistry& t) {
+            t.Register<Ticker>("Ticker").field("loadIndex", &Ticker::loadIndex);
+        });
     };
 
     options.scenePath = "scenes/start.json";  // relative to the content folder

@@ -30,11 +30,6 @@ protected:
           "components": [{"type": "Fixture", "fields": {"count": 2}}]})");
         content.Write("prefabs/Dangling.json",
                       R"({"components": [{"type": "Fixture", "fields": {"target": "Gone"}}]})");
-        TypeRegistry::Global()
-            .Register<Marker>("Marker")
-            .field("id", &Marker::id)
-            .method("SetId", CallArgument::Kind::Int,
-                    [](Marker& m, const CallArgument& a) { m.id = a.intValue; });
     }
 };
 

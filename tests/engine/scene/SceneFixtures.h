@@ -12,7 +12,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
@@ -32,7 +32,11 @@ struct TestClip {
 class Marker final : public engine::Behaviour {
 public:
     int id = 0;
-    static void Reflect(engine::TypeBuilder<Marker>& t) { t.field("id", &Marker::id); }
+    static void Reflect(engine::TypeBuilder<Marker>& t) {
+        t.field("id", &Marker::id)
+            .method("SetId", engine::CallArgument::Kind::Int,
+                    [](Marker& m, const engine::CallArgument& a) { m.id = a.intValue; });
+    }
 };
 
 /// One designer field of every kind, a few operations, and a record of what it saw when it woke.
@@ -119,9 +123,11 @@ private:
 inline void RegisterTestTypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Global();
     engine::RegisterEngineComponents(r);
-    engine::RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
-    r.Add<Fixture>("Fixture");
-    r.Add<Marker>("Marker");
+    r.RegisterModule("scene test types", [](engine::TypeRegistry& t) {
+        engine::RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+        t.Add<Fixture>("Fixture");
+        t.Add<Marker>("Marker");
+    });
     engine::Resources::RegisterLoader<TestClip>([](const std::string& name, std::string& error) {
         std::unique_ptr<TestClip> clip;
         if (!std::filesystem::exists(engine::Resources::ContentPath("clips/" + name + ".clip"))) {

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneData.h"
+#include "engine/core/SceneFormat.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/scene/SceneFixtures.h"
 
@@ -328,3 +329,34 @@ TEST_F(SceneFiles, ReadingTouchesNoObjectSoItMayRunOffTheMainThread) {
 }
 
 }  // namespace
+
+// A module plugs a file format of its own into the loader: a document it recognises is read by
+// it, every other stays a plain scene (levels come in this way).
+TEST(SceneFormats, ARegisteredFormatReadsTheDocumentsItRecognises) {
+    scene_test::RegisterTestTypes();
+    SceneFormat::Register({"marker list",
+                           [](const SceneData::Json& j) { return j.is_object() && j.contains("markers"); },
+                           [](std::string_view, const SceneData::Json& j, const std::string& file,
+                              std::string& error) -> std::unique_ptr<SceneData> {
+                               if (!j["markers"].is_number_unsigned()) {
+                                   error = file + ": /markers: expected a count";
+                                   return nullptr;
+                               }
+                               auto data = std::make_unique<SceneData>();
+                               data->file = file;
+                               for (size_t i = 0; i < j["markers"].get<size_t>(); ++i)
+                                   data->objects.emplace_back().name = "Marker " + std::to_string(i);
+                               return data;
+                           }});
+    std::string error;
+    auto data = SceneLoader::ReadSceneText(R"({"markers": 2})", "m.json", error);
+    ASSERT_TRUE(data) << error;
+    ASSERT_EQ(data->objects.size(), 2u);
+    EXPECT_EQ(data->objects[1].name, "Marker 1");
+    EXPECT_FALSE(SceneLoader::ReadSceneText(R"({"markers": "two"})", "m.json", error));
+    EXPECT_EQ(error, "m.json: /markers: expected a count");
+    // Not one of its documents: read as a scene.
+    data = SceneLoader::ReadSceneText(R"({"objects": [{"name": "a"}]})", "s.json", error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(*data->objects[0].name, "a");
+}

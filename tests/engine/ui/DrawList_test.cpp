@@ -5,6 +5,7 @@
 
 #include "engine/ui/UISystem.h"
 #include "UiTestSupport.h"
+#include "engine/input/Input.h"
 
 using namespace engine;
 using ui_test::MakeBox;
@@ -218,7 +219,7 @@ TEST_F(DrawListTest, ButtonColourFollowsItsState) {
         return ItemOf(items, "Play")->color;
     };
     auto step = [&](InputEvent::Type t, Vec2 p) {
-        e.input().Queue({t, p});
+        e.GetSystem<engine::Input>().Queue({t, p});
         e.RunFrame(1.0f / 60);
     };
     EXPECT_EQ(color(), (Color{1, 1, 1, 1}));

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 #include "UiTestSupport.h"
 
@@ -25,8 +26,9 @@ public:
 };
 
 void RegisterProbe() {
-    if (!TypeRegistry::Global().Find("UiClickProbe"))
-        TypeRegistry::Global().Register<ClickProbe>("UiClickProbe").method("Hit", &ClickProbe::Hit);
+    TypeRegistry::Global().RegisterModule("click probe", [](TypeRegistry& r) {
+        r.Register<ClickProbe>("UiClickProbe").method("Hit", &ClickProbe::Hit);
+    });
 }
 
 // A 1000×500 screen, one canvas at one unit per pixel, an event system and two buttons side by side.
@@ -48,15 +50,15 @@ protected:
         b = MakeButton(e, "B", canvas, {600, 100, 200, 100}, &clicksB);
     }
     void Press(Vec2 p) {
-        e.input().QueuePointerDown(p);
+        e.GetSystem<engine::Input>().QueuePointerDown(p);
         e.RunFrame(1.0f / 60);
     }
     void Move(Vec2 p) {
-        e.input().QueuePointerMove(p);
+        e.GetSystem<engine::Input>().QueuePointerMove(p);
         e.RunFrame(1.0f / 60);
     }
     void Release(Vec2 p) {
-        e.input().QueuePointerUp(p);
+        e.GetSystem<engine::Input>().QueuePointerUp(p);
         e.RunFrame(1.0f / 60);
     }
     void Tap(Vec2 p) {
@@ -283,7 +285,7 @@ TEST(EventSystemStatic, NoEngineOrNoEventSystemMeansNotOverInterface) {
     ScreenGuard screen(800, 600);
     GameObject* canvas = MakeCanvas(e, "Canvas");
     MakeBox(e, "Full", canvas, {0, 0, 800, 600})->AddComponent<Image>();
-    e.input().QueuePointerDown({400, 300});
+    e.GetSystem<engine::Input>().QueuePointerDown({400, 300});
     e.RunFrame(1.0f / 60);
     EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
     EXPECT_NE(e.GetSystem<UISystem>().Raycast({400, 300}), nullptr);  // the hit test itself works

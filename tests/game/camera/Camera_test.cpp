@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/camera/CameraMovement.h"
 #include "game/camera/ScreenShake.h"
 #include "game/player/PlayerController.h"

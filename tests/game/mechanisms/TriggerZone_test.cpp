@@ -3,7 +3,7 @@
 #include <string>
 
 #include "MechanismsSupport.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneData.h"

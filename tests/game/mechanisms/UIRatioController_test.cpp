@@ -5,14 +5,14 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneData.h"
 #include "engine/core/SceneLoader.h"
-#include "engine/platform/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -26,10 +26,6 @@ void RegisterTypes() {
         engine::TypeRegistry& r = engine::TypeRegistry::Global();
         engine::RegisterEngineComponents(r);
         game::RegisterComponents(r);
-        // The canvas parts under their engine names, for this fixture's scene file.
-        if (!r.Find("Canvas")) r.Register<engine::Canvas>("Canvas");
-        if (!r.Find("CanvasScaler")) r.Register<engine::CanvasScaler>("CanvasScaler");
-        if (!r.Find("RectTransform")) r.Register<engine::RectTransform>("RectTransform");
         return true;
     }();
     (void)done;

@@ -337,10 +337,10 @@ int HoldSpaceAndCount(Engine& e, int frames) {
     const int first = e.frameCount() + 1;
     input.Key(first, engine::Key::Space, true);
     input.Key(first + frames, engine::Key::Space, false);
-    e.SetInputSource(&input);
+    e.GetSystem<engine::Input>().SetSource(&input);
     const size_t before = engine::ScreenCapture::recorded().size();
     for (int i = 0; i < frames + 2; ++i) e.RunFrame(kFrame);
-    e.SetInputSource(nullptr);
+    e.GetSystem<engine::Input>().SetSource(nullptr);
     return static_cast<int>(engine::ScreenCapture::recorded().size() - before);
 }
 }  // namespace

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineRegistration.h"
+#include "engine/EngineModules.h"
+#include "game/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
@@ -80,10 +81,7 @@ struct FlowFixture : ::testing::Test {
     static void SetUpTestSuite() {
         auto& r = engine::TypeRegistry::Global();
         engine::RegisterEngineComponents(r);
-        r.Add<LoadingSceneController>("LoadingSceneController");
-        r.Add<SavingScript>("SavingScript");
-        r.Add<game::TempSceneController>("TempSceneController");
-        r.Add<ZoomingCircleController>("ZoomingCircleController");
+        game::RegisterComponents(r);
     }
     FlowFixture() {
         e.GetSystem<SceneManager>();

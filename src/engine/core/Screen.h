@@ -8,6 +8,7 @@ namespace engine {
 /// screen at 96 DPI. The state belongs to the running engine; every call needs an Engine.
 class Screen : public EngineSystem {
 public:
+    SystemOrder order() const override { return SystemOrder::Screen; }
     static constexpr int kHeadlessWidth = 1280;
     static constexpr int kHeadlessHeight = 720;
     /// Used when the platform reports no DPI (or 0, or nonsense).
