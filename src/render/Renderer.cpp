@@ -84,8 +84,10 @@ void Renderer::DrawFrame(engine::Engine& engine, int width, int height) {
                 DrawParticles(it.ptr);
         }
     }
-    DrawCanvases(engine);
-    DrawCovers(engine);
+    if (interface_) {
+        DrawCanvases(engine);
+        DrawCovers(engine);
+    }
     if (overlay_) DrawOverlay(engine);
     batch_.Flush();
     stats_.renderCalls = batch_.renderCalls();

@@ -48,6 +48,10 @@ public:
     /// Forgets rasterised pictures (after the output size changed).
     void OnResize();
 
+    /// Whether the interface canvases and circle covers are drawn (on by default; pictures of the
+    /// world alone, such as a level's map, turn them off).
+    void SetInterfaceVisible(bool visible) { interface_ = visible; }
+
     /// The F3 overlay: frame time, render calls, and the world's debug lines (`DebugDraw`).
     void SetOverlayVisible(bool visible) { overlay_ = visible; }
     bool overlayVisible() const { return overlay_; }
@@ -99,6 +103,7 @@ private:
     std::vector<int> ringIndices_;
     Stats stats_;
     bool overlay_ = false;
+    bool interface_ = true;
     float frameMs_ = 0, workMs_ = 0;
     // Camera of the frame being drawn.
     engine::Vec2 camPos_{};
