@@ -1,6 +1,7 @@
 #include "game/level/LeafChildScript.h"
 
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"

@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
 #include "game/services/AchivementsManager.h"
@@ -59,6 +61,10 @@ void PortalController::LvLCompleted() {
     }
     if (id)
         if (AchivementsManager* a = AchivementsManager::instance.get()) a->ReportAchievement(id);
+}
+
+void PortalController::Reflect(engine::TypeBuilder<PortalController>& t) {
+    t.field("sceneNumber", &PortalController::sceneNumber);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "game/player/PlayerController.h"
 #include "game/services/SoundManager.h"
 
@@ -38,6 +39,12 @@ void TutorialSign::SignExit() {
 
 void TutorialSign::SignSetUnactive() {
     gameObject().SetActive(false);
+}
+
+void TutorialSign::Reflect(engine::TypeBuilder<TutorialSign>& t) {
+    t.method("SignSetActive", &TutorialSign::SignSetActive)
+        .method("SignExit", &TutorialSign::SignExit)
+        .method("SignSetUnactive", &TutorialSign::SignSetUnactive);
 }
 
 }  // namespace game

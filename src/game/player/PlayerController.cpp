@@ -6,6 +6,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -434,6 +436,34 @@ void PlayerController::PausePlayer() {
 
 void PlayerController::StopMovement() {
     playerStop = true;
+}
+
+void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
+    t.field("faceRight", &PlayerController::faceRight)
+        .field("setRunSpeed", &PlayerController::setRunSpeed)
+        .field("jumpForce", &PlayerController::jumpForce)
+        .field("slideSpeed", &PlayerController::slideSpeed)
+        .field("jump_dustParticleL_template", &PlayerController::jump_dustParticleL_template)
+        .field("jump_dustParticleR_template", &PlayerController::jump_dustParticleR_template)
+        .field("doubleJump_dustParticleL_template", &PlayerController::doubleJump_dustParticleL_template)
+        .field("doubleJump_dustParticleR_template", &PlayerController::doubleJump_dustParticleR_template)
+        .field("wallJump_dustParticleL_template", &PlayerController::wallJump_dustParticleL_template)
+        .field("wallJump_dustParticleR_template", &PlayerController::wallJump_dustParticleR_template)
+        .field("enemyJump_dustParticleTemplate", &PlayerController::enemyJump_dustParticleTemplate)
+        .field("tapToStartText", &PlayerController::tapToStartText)
+        .field("deathAnim", &PlayerController::deathAnim)
+        .field("tutorialWindow1", &PlayerController::tutorialWindow1)
+        .field("tutorialWindow2", &PlayerController::tutorialWindow2)
+        .field("dust_runParticle", &PlayerController::dust_runParticle)
+        .field("activeCheckpoint", &PlayerController::activeCheckpoint)
+        .field("checkPointSide", &PlayerController::checkPointSide)
+        .method("JumpFromEnemy", &PlayerController::JumpFromEnemy)
+        .method("JumpFromSpring", &PlayerController::JumpFromSpring)
+        .method("Death", &PlayerController::Death)
+        .method("MovePlayerToCheckpoint", &PlayerController::MovePlayerToCheckpoint)
+        .method("TutorialStop", &PlayerController::TutorialStop)
+        .method("PausePlayer", &PlayerController::PausePlayer)
+        .method("StopMovement", &PlayerController::StopMovement);
 }
 
 }  // namespace game
