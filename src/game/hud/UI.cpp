@@ -149,10 +149,7 @@ void UI::ShowPausePanel() {
     ClickSound();
     PlayerController* p = playerController.get();
     if (!p || p->gameOver || p->gamePaused || p->lvlCompleted) return;
-    p->PausePlayer();
-    p->playerStop = true;
-    p->pauseInt = 0;
-    p->gamePaused = true;
+    p->EnterPause();
     SetActive(pausePanel, true);
     HidePauseButton();
     HideCarrotCounter();
@@ -171,11 +168,7 @@ void UI::HidePausePanel() {
 
 void UI::UnactivePausePanel() {
     SetActive(pausePanel, false);
-    if (PlayerController* p = playerController.get()) {
-        p->gamePaused = false;
-        if (p->tapToStartText) p->tapToStartText->SetActive(true);
-        if (p->anim) p->anim->SetTrigger("Idle");
-    }
+    if (PlayerController* p = playerController.get()) p->LeavePause();
 }
 
 // --- Game over and continue ---

@@ -32,7 +32,7 @@ void PortalController::OnDisable() {
 void PortalController::LvLCompleted() {
     if (anim) anim->SetTrigger("Close");
     PlayerController* p = playerController.get();
-    if (p) p->lvlCompleted = true;
+    if (p) p->CompleteLevel();
     if (SavingScript* s = savingScript.get()) {
         if (sceneNumber >= 0 && sceneNumber < static_cast<int32_t>(s->levelsState.size()))
             s->levelsState[static_cast<size_t>(sceneNumber)] = 1;

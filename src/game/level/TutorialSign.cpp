@@ -31,10 +31,7 @@ void TutorialSign::SignExit() {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySingle(s->ui_button_active, s->otherSource);
     if (anim) anim->SetTrigger("Close");
     Invoke("SignSetUnactive", 0.5f, [this] { SignSetUnactive(); });
-    if (PlayerController* p = playerController.get()) {
-        p->cutscene = false;
-        if (p->tapToStartText) p->tapToStartText->SetActive(true);
-    }
+    if (PlayerController* p = playerController.get()) p->CloseTutorial();
 }
 
 void TutorialSign::SignSetUnactive() {
