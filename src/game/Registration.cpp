@@ -1,9 +1,11 @@
 #include "game/Registration.h"
 
 #include "engine/core/Reflection.h"
+#include "game/camera/RegisterCamera.h"
+#include "game/hud/RegisterHud.h"
 #include "game/level/LevelRules.h"
 #include "game/level/RegisterLevel.h"
-#include "game/level/RegisterMechanisms.h"
+#include "game/player/RegisterPlayer.h"
 #include "game/services/RegisterServices.h"
 
 namespace game {
@@ -11,10 +13,12 @@ namespace game {
 void RegisterComponents(engine::TypeRegistry& registry) {
     LevelRules::Install();
     registry.RegisterModule("game", [](engine::TypeRegistry& r) {
-        // One line per subsystem; services first, since level components name their types.
+        // One line per subsystem folder; each folder lists its own types.
         RegisterServices(r);
+        RegisterPlayer(r);
         RegisterLevel(r);
-        RegisterMechanisms(r);
+        RegisterCamera(r);
+        RegisterHud(r);
     });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-#include <vector>
-
 #include "engine/core/Engine.h"
+#include "engine/core/TickList.h"
 
 namespace engine {
 
@@ -15,18 +14,16 @@ public:
     SystemOrder order() const override { return SystemOrder::Animation; }
     AnimatorSystem();
     /// Engine use: an animator became active and enabled.
-    void Add(Animator& animator);
+    void Add(Animator& animator) { animators_.Add(animator); }
     /// Engine use: an animator stopped being active and enabled.
-    void Remove(Animator& animator);
+    void Remove(Animator& animator) { animators_.Remove(animator); }
     /// Number of animators that run each frame.
-    int count() const;
+    int count() const { return animators_.count(); }
 
     void PreLateUpdate(float dt) override;
 
 private:
-    std::vector<Animator*> animators_;
-    bool running_ = false;
-    bool holes_ = false;
+    TickList<Animator> animators_;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
-#include <vector>
-
 #include "engine/core/Engine.h"
+#include "engine/core/TickList.h"
 
 namespace engine {
 
@@ -14,18 +13,16 @@ public:
     SystemOrder order() const override { return SystemOrder::Particles; }
     ParticleSimulation();
     /// Engine use: a particle system became active and enabled.
-    void Add(ParticleSystem& system);
+    void Add(ParticleSystem& system) { systems_.Add(system); }
     /// Engine use: a particle system stopped being active and enabled.
-    void Remove(ParticleSystem& system);
+    void Remove(ParticleSystem& system) { systems_.Remove(system); }
     /// Number of particle systems stepped each frame.
-    int count() const;
+    int count() const { return systems_.count(); }
 
     void PreLateUpdate(float dt) override;
 
 private:
-    std::vector<ParticleSystem*> systems_;
-    bool running_ = false;
-    bool holes_ = false;
+    TickList<ParticleSystem> systems_;
 };
 
 }  // namespace engine

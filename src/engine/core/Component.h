@@ -2,15 +2,12 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
 class GameObject;
 class Transform;
-/// Declares a component type's designer fields and operations (see Reflection.h); each type's
-/// `static void Reflect(TypeBuilder<T>&)` is defined in its own source file.
-template <class T>
-class TypeBuilder;
 class Engine;
 struct TypeInfo;
 

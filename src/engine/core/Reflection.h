@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 
@@ -108,9 +109,6 @@ struct TypeInfo {
 template <class M, class Enable = void>
 struct FieldTraits;
 
-template <class T>
-class TypeBuilder;
-
 /// All component types by name. One explicit registration function per layer fills it
 /// (`engine::RegisterEngineComponents`, `game::RegisterComponents`), no static initialisers.
 class TypeRegistry {
@@ -157,7 +155,8 @@ namespace detail {
 template <class T>
 class TypeBuilder {
 public:
-    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    /// A builder filling `info`, an entry of `registry` (where `base` looks up names).
+    TypeBuilder(TypeInfo& info, const TypeRegistry& registry) : info_(info), registry_(registry) {}
 
     /// A designer field, named as in scene files. The member may belong to a base class of T.
     template <class M, class B>
@@ -222,7 +221,8 @@ public:
         return Add(std::move(name), kind,
                    [fn = std::move(fn)](Component& c, const CallArgument& a) { fn(static_cast<T&>(c), a); });
     }
-    /// Declares that T derives from an already registered type: its fields and operations apply too.
+    /// Declares that T derives from a type already registered in the same registry: its fields and
+    /// operations apply too.
     TypeBuilder& base(std::string_view baseName);
 
     TypeInfo& info() { return info_; }
@@ -236,6 +236,7 @@ private:
         return *this;
     }
     TypeInfo& info_;
+    const TypeRegistry& registry_;
 };
 
 template <class T>
@@ -248,7 +249,7 @@ TypeBuilder<T> TypeRegistry::Register(std::string name) {
     info->type = std::type_index(typeid(T));
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    return TypeBuilder<T>(*info);
+    return TypeBuilder<T>(*info, *this);
 }
 
 template <class T>
@@ -259,7 +260,7 @@ void TypeRegistry::Add(std::string name) {
 
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::base(std::string_view baseName) {
-    info_.base = TypeRegistry::Global().Find(baseName);
+    info_.base = registry_.Find(baseName);
     return *this;
 }
 

@@ -4,7 +4,9 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "game/player/PlayerController.h"
 
@@ -85,6 +87,21 @@ void CameraMovement::ChangePositionBoss3() {
     dropCamera = true;
     StartCoroutine("ChangeOrthoSize", ChangeOrthoSize());
     StartCoroutine("ChangeCameraPosition", ChangeCameraPosition({277.0f, -58.0f, -35.9f}));
+}
+
+void CameraMovement::Reflect(engine::TypeBuilder<CameraMovement>& t) {
+    t.field("dampTime", &CameraMovement::dampTime)
+        .field("target", &CameraMovement::target)
+        .field("deltaX", &CameraMovement::deltaX)
+        .field("deltaY", &CameraMovement::deltaY)
+        .field("moveYAxis", &CameraMovement::moveYAxis)
+        .field("dropCamera", &CameraMovement::dropCamera)
+        .field("duration", &CameraMovement::duration)
+        .field("movDuration", &CameraMovement::movDuration)
+        .field("zoom1", &CameraMovement::zoom1)
+        .field("zoom2", &CameraMovement::zoom2)
+        .method("DropCamera", &CameraMovement::DropCamera)
+        .method("ChangePositionBoss3", &CameraMovement::ChangePositionBoss3);
 }
 
 }  // namespace game

@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class Camera;

@@ -1,5 +1,6 @@
 #include "game/camera/ScreenShake.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -35,5 +36,7 @@ engine::Routine ScreenShake::cShake(float duration, float amount) {
     }
     transform().SetPosition(_originalPos);
 }
+
+void ScreenShake::Reflect(engine::TypeBuilder<ScreenShake>&) {}
 
 }  // namespace game

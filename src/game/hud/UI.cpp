@@ -6,6 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -147,10 +149,7 @@ void UI::ShowPausePanel() {
     ClickSound();
     PlayerController* p = playerController.get();
     if (!p || p->gameOver || p->gamePaused || p->lvlCompleted) return;
-    p->PausePlayer();
-    p->playerStop = true;
-    p->pauseInt = 0;
-    p->gamePaused = true;
+    p->EnterPause();
     SetActive(pausePanel, true);
     HidePauseButton();
     HideCarrotCounter();
@@ -169,11 +168,7 @@ void UI::HidePausePanel() {
 
 void UI::UnactivePausePanel() {
     SetActive(pausePanel, false);
-    if (PlayerController* p = playerController.get()) {
-        p->gamePaused = false;
-        if (p->tapToStartText) p->tapToStartText->SetActive(true);
-        if (p->anim) p->anim->SetTrigger("Idle");
-    }
+    if (PlayerController* p = playerController.get()) p->LeavePause();
 }
 
 // --- Game over and continue ---
@@ -317,6 +312,42 @@ void UI::BackToMap() {
         store->Save();
     }
     if (LoadingSceneController* l = loadingSceneController.get()) l->StartLoading(0);
+}
+
+void UI::Reflect(engine::TypeBuilder<UI>& t) {
+    t.field("gameOverPanel", &UI::gameOverPanel)
+        .field("endLevelPanel", &UI::endLevelPanel)
+        .field("pausePanel", &UI::pausePanel)
+        .field("pausebutton", &UI::pausebutton)
+        .field("lvlEndKey1", &UI::lvlEndKey1)
+        .field("lvlEndKey2", &UI::lvlEndKey2)
+        .field("lvlEndKey3", &UI::lvlEndKey3)
+        .field("carrotCounter", &UI::carrotCounter)
+        .field("keysCounter", &UI::keysCounter)
+        .field("freeTxt", &UI::freeTxt)
+        .field("carrotCounterTxt", &UI::carrotCounterTxt)
+        .field("keysCounterTxt", &UI::keysCounterTxt)
+        .field("mainContinueButton", &UI::mainContinueButton)
+        .field("panel_Rate", &UI::panel_Rate)
+        .field("storePageURL", &UI::storePageURL)
+        .method("Restart", &UI::Restart)
+        .method("BackToMap", &UI::BackToMap)
+        .method("NextLevel", &UI::NextLevel)
+        .method("RateGame", &UI::RateGame)
+        .method("ExitRateWindow", &UI::ExitRateWindow)
+        .method("ShowEndLevelPanel", &UI::ShowEndLevelPanel)
+        .method("Continue", &UI::Continue)
+        .method("ShowGameOverPanel", &UI::ShowGameOverPanel)
+        .method("ShowPausePanel", &UI::ShowPausePanel)
+        .method("HidePausePanel", &UI::HidePausePanel)
+        .method("ShowPauseButton", &UI::ShowPauseButton)
+        .method("HidePauseButton", &UI::HidePauseButton)
+        .method("ShowCarrotCounter", &UI::ShowCarrotCounter)
+        .method("HideCarrotCounter", &UI::HideCarrotCounter)
+        .method("UpdateCarrotCounter", &UI::UpdateCarrotCounter)
+        .method("ShowKeysCounter", &UI::ShowKeysCounter)
+        .method("HideKeysCounter", &UI::HideKeysCounter)
+        .method("UpdateKeysCounter", &UI::UpdateKeysCounter);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"

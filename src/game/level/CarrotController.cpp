@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Collider2D.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
@@ -32,6 +33,10 @@ void CarrotController::KeyCollected() {
         u->carrotsCollected += 1;
         u->UpdateCarrotCounter();
     }
+}
+
+void CarrotController::Reflect(engine::TypeBuilder<CarrotController>& t) {
+    t.method("KeyCollected", &CarrotController::KeyCollected);
 }
 
 }  // namespace game

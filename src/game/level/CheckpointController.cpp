@@ -1,6 +1,8 @@
 #include "game/level/CheckpointController.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Collider2D.h"
 #include "game/player/PlayerController.h"
 
@@ -16,6 +18,11 @@ void CheckpointController::OnTriggerEnter2D(engine::Collider2D& other) {
         p->activeCheckpoint = checkPointNumber;
         p->checkPointSide = spawnSide;
     }
+}
+
+void CheckpointController::Reflect(engine::TypeBuilder<CheckpointController>& t) {
+    t.field("checkPointNumber", &CheckpointController::checkPointNumber)
+        .field("spawnSide", &CheckpointController::spawnSide);
 }
 
 }  // namespace game

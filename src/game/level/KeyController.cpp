@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "game/hud/UI.h"
 
 namespace game {
@@ -21,6 +22,10 @@ void KeyController::KeyCollected() {
     }
     keyCollect = true;
     engine::Destroy(&gameObject(), 0.7f);
+}
+
+void KeyController::Reflect(engine::TypeBuilder<KeyController>& t) {
+    t.method("KeyCollected", &KeyController::KeyCollected);
 }
 
 }  // namespace game

@@ -1,29 +1,16 @@
 #pragma once
-#include "engine/core/Behaviour.h"
-#include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
-
-namespace engine {
-class Collider2D;
-class Rigidbody2D;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
+#include "game/level/PushedChildScript.h"
 
 namespace game {
 
-/// Loose foliage with its own body: pushed along its up direction when the rabbit runs through it.
-/// Decoration with physics: it never acts on the rabbit.
-class LeafChildScript final : public engine::Behaviour {
-private:
-    engine::Ref<engine::Rigidbody2D> rigid;
-
+/// Loose foliage: pushed along its own up direction when the rabbit runs through it.
+class LeafChildScript final : public PushedChildScript {
 public:
-    float force = 5;
-
     static void Reflect(engine::TypeBuilder<LeafChildScript>& t);
 
 private:
-    void Awake() override;
-    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    engine::Vec2 Push(const engine::GameObject& rabbit) const override;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace game {
 

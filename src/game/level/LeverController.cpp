@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Collider2D.h"
 #include "game/level/MovingPlatformController.h"
 #include "game/player/PlayerController.h"

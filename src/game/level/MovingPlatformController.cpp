@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"

@@ -1,6 +1,8 @@
 #include "game/level/ParticleController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 
@@ -22,6 +24,11 @@ void ParticleController::OnDisable() {
 
 void ParticleController::SetGOActive() {
     gameObject().SetActive(false);
+}
+
+void ParticleController::Reflect(engine::TypeBuilder<ParticleController>& t) {
+    t.field("setactiveTime", &ParticleController::setactiveTime)
+        .method("SetGOActive", &ParticleController::SetGOActive);
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
 #include "game/services/AchivementsManager.h"
@@ -30,7 +32,7 @@ void PortalController::OnDisable() {
 void PortalController::LvLCompleted() {
     if (anim) anim->SetTrigger("Close");
     PlayerController* p = playerController.get();
-    if (p) p->lvlCompleted = true;
+    if (p) p->CompleteLevel();
     if (SavingScript* s = savingScript.get()) {
         if (sceneNumber >= 0 && sceneNumber < static_cast<int32_t>(s->levelsState.size()))
             s->levelsState[static_cast<size_t>(sceneNumber)] = 1;
@@ -59,6 +61,10 @@ void PortalController::LvLCompleted() {
     }
     if (id)
         if (AchivementsManager* a = AchivementsManager::instance.get()) a->ReportAchievement(id);
+}
+
+void PortalController::Reflect(engine::TypeBuilder<PortalController>& t) {
+    t.field("sceneNumber", &PortalController::sceneNumber);
 }
 
 }  // namespace game

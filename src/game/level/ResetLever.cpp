@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "game/level/LeverController.h"
 #include "game/level/MovingPlatformController.h"
 

@@ -1,29 +1,17 @@
 #pragma once
-#include "engine/core/Behaviour.h"
-#include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
-
-namespace engine {
-class Collider2D;
-class Rigidbody2D;
-}  // namespace engine
+#include "engine/core/TypeBuilderFwd.h"
+#include "game/level/PushedChildScript.h"
 
 namespace game {
 
-/// A rope segment with its own body: pushed away from the rabbit when the rabbit runs through it, harder the
-/// farther apart their centres are. Decoration with physics: it never acts on the rabbit.
-class RopeChildScript final : public engine::Behaviour {
-private:
-    engine::Ref<engine::Rigidbody2D> rigid;
-
+/// A rope segment: pushed away from the rabbit when the rabbit runs through it, harder the farther
+/// apart their centres are.
+class RopeChildScript final : public PushedChildScript {
 public:
-    float force = 5;
-
     static void Reflect(engine::TypeBuilder<RopeChildScript>& t);
 
 private:
-    void Awake() override;
-    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    engine::Vec2 Push(const engine::GameObject& rabbit) const override;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Collision2D.h"
 #include "game/hud/UI.h"
 

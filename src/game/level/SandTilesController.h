@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class Animator;

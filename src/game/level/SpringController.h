@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 class Animator;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "game/player/PlayerController.h"
 #include "game/services/SoundManager.h"
 
@@ -30,14 +31,17 @@ void TutorialSign::SignExit() {
     if (SoundManager* s = SoundManager::Instance()) s->PlaySingle(s->ui_button_active, s->otherSource);
     if (anim) anim->SetTrigger("Close");
     Invoke("SignSetUnactive", 0.5f, [this] { SignSetUnactive(); });
-    if (PlayerController* p = playerController.get()) {
-        p->cutscene = false;
-        if (p->tapToStartText) p->tapToStartText->SetActive(true);
-    }
+    if (PlayerController* p = playerController.get()) p->CloseTutorial();
 }
 
 void TutorialSign::SignSetUnactive() {
     gameObject().SetActive(false);
+}
+
+void TutorialSign::Reflect(engine::TypeBuilder<TutorialSign>& t) {
+    t.method("SignSetActive", &TutorialSign::SignSetActive)
+        .method("SignExit", &TutorialSign::SignExit)
+        .method("SignSetUnactive", &TutorialSign::SignSetUnactive);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/level/UniversalTriggerController.h"
 
 #include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/Collider2D.h"
 
 namespace game {

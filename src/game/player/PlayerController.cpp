@@ -1,11 +1,14 @@
 #include "game/player/PlayerController.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -31,16 +34,31 @@ namespace {
 constexpr float kRunGravityScale = 80.0f;
 constexpr int kDustCopies = 5;
 
+/// One kind of jump dust: the type `SpawnParticle` is asked for, the designer field that holds its
+/// template (named as content sets it), and where it shows relative to the rabbit. Its pool is the
+/// rabbit's `dustPools` entry of the same index.
 struct DustKind {
     std::string_view type;
+    const char* templateField;
+    engine::Ref<engine::GameObject> PlayerController::*prefab;
     engine::Vec2 offset;
 };
-// Offsets from the rabbit, in the order of the pools and templates.
-constexpr DustKind kDustKinds[7] = {
-    {"jumpL", {-16.0f, -1.5f}}, {"jumpR", {16.0f, -1.5f}},  {"dJumpL", {-9.5f, -13.5f}},
-    {"dJumpR", {9.5f, -13.5f}}, {"wJumpL", {2.5f, -16.0f}}, {"wJumpR", {-2.5f, -16.0f}},
-    {"eJump", {1.0f, -4.5f}},
+using P = PlayerController;
+constexpr DustKind kDustKinds[] = {
+    {"jumpL", "jump_dustParticleL_template", &P::jump_dustParticleL_template, {-16.0f, -1.5f}},
+    {"jumpR", "jump_dustParticleR_template", &P::jump_dustParticleR_template, {16.0f, -1.5f}},
+    {"dJumpL", "doubleJump_dustParticleL_template", &P::doubleJump_dustParticleL_template, {-9.5f, -13.5f}},
+    {"dJumpR", "doubleJump_dustParticleR_template", &P::doubleJump_dustParticleR_template, {9.5f, -13.5f}},
+    {"wJumpL", "wallJump_dustParticleL_template", &P::wallJump_dustParticleL_template, {2.5f, -16.0f}},
+    {"wJumpR", "wallJump_dustParticleR_template", &P::wallJump_dustParticleR_template, {-2.5f, -16.0f}},
+    {"eJump", "enemyJump_dustParticleTemplate", &P::enemyJump_dustParticleTemplate, {1.0f, -4.5f}},
 };
+
+int DustKindOf(std::string_view type) {
+    for (int k = 0; k < static_cast<int>(std::size(kDustKinds)); ++k)
+        if (kDustKinds[k].type == type) return k;
+    return -1;
+}
 
 bool Tapped() {
     return engine::Input::GetMouseButtonDown(0);
@@ -62,11 +80,10 @@ void PlayerController::Awake() {
     camMov = engine::FindObjectOfType<CameraMovement>();
     savingScript = engine::FindObjectOfType<SavingScript>();
 
-    for (auto* pool :
-         {&jump_dustParticleL, &jump_dustParticleR, &doubleJump_dustParticleL, &doubleJump_dustParticleR,
-          &wallJump_dustParticleL, &wallJump_dustParticleR, &enemyJump_dustParticle}) {
-        pool->clear();
-        pool->reserve(kDustCopies);
+    static_assert(std::size(kDustKinds) == kDustKindCount);
+    for (auto& pool : dustPools) {
+        pool.clear();
+        pool.reserve(kDustCopies);
     }
 
     groundState = GroundState(&gameObject());
@@ -237,48 +254,31 @@ bool PlayerController::IsPointerOverUIObject() {
 }
 
 void PlayerController::AddToLists() {
-    engine::GameObject* templates[7] = {
-        jump_dustParticleL_template.get(),       jump_dustParticleR_template.get(),
-        doubleJump_dustParticleL_template.get(), doubleJump_dustParticleR_template.get(),
-        wallJump_dustParticleL_template.get(),   wallJump_dustParticleR_template.get(),
-        enemyJump_dustParticleTemplate.get(),
-    };
     for (int pass = 0; pass < kDustCopies; ++pass) {
-        for (int k = 0; k < 7; ++k) {
-            if (!templates[k]) continue;
-            engine::GameObject* copy = SpawnCopy(*templates[k], {0, 0, 0});
+        for (int k = 0; k < kDustKindCount; ++k) {
+            engine::GameObject* prefab = (this->*kDustKinds[k].prefab).get();
+            if (!prefab) continue;
+            engine::GameObject* copy = SpawnCopy(*prefab, {0, 0, 0});
             if (!copy) continue;
-            PoolOf(kDustKinds[k].type)->push_back(copy);
+            dustPools[static_cast<size_t>(k)].push_back(copy);
             copy->SetActive(false);
         }
     }
 }
 
-std::vector<engine::Ref<engine::GameObject>>* PlayerController::PoolOf(std::string_view type) {
-    std::vector<engine::Ref<engine::GameObject>>* pools[7] = {
-        &jump_dustParticleL,       &jump_dustParticleR,     &doubleJump_dustParticleL,
-        &doubleJump_dustParticleR, &wallJump_dustParticleL, &wallJump_dustParticleR,
-        &enemyJump_dustParticle,
-    };
-    for (int k = 0; k < 7; ++k)
-        if (kDustKinds[k].type == type) return pools[k];
-    return nullptr;
-}
-
 const std::vector<engine::Ref<engine::GameObject>>* PlayerController::DustPool(std::string_view type) const {
-    return const_cast<PlayerController*>(this)->PoolOf(type);
+    const int k = DustKindOf(type);
+    return k < 0 ? nullptr : &dustPools[static_cast<size_t>(k)];
 }
 
 void PlayerController::SpawnParticle(std::string_view type) {
-    if (type.empty()) return;
-    auto* pool = PoolOf(type);
-    if (!pool) return;
-    engine::Vec2 offset{};
-    for (const DustKind& k : kDustKinds)
-        if (k.type == type) offset = k.offset;
+    const int k = type.empty() ? -1 : DustKindOf(type);
+    if (k < 0) return;
+    const auto& pool = dustPools[static_cast<size_t>(k)];
+    const engine::Vec2 offset = kDustKinds[k].offset;
     // All copies still showing: this effect is skipped rather than created during play.
-    for (size_t i = 0; i < pool->size() && i < static_cast<size_t>(kDustCopies); ++i) {
-        engine::GameObject* copy = (*pool)[i].get();
+    for (size_t i = 0; i < pool.size() && i < static_cast<size_t>(kDustCopies); ++i) {
+        engine::GameObject* copy = pool[i].get();
         if (!copy || copy->activeSelf()) continue;
         engine::Vec3 p = transform().position();
         copy->transform().SetPosition({p.x + offset.x, p.y + offset.y, 0});
@@ -291,11 +291,7 @@ void PlayerController::SpawnParticle(std::string_view type) {
 
 void PlayerController::OnTriggerEnter2D(engine::Collider2D& other) {
     engine::GameObject& obj = other.gameObject();
-    if (obj.CompareTag("Obstacle") && !gameOver) {
-        if (SoundManager* s = Sound()) s->PlaySingle(s->obstacle, s->other2Source);
-        StartCoroutine("DeathSequence", DeathSequence());
-        gameOver = true;
-    }
+    if (obj.CompareTag("Obstacle") && !gameOver) StartDeath(DeathCause::HazardOverlap);
     if (obj.CompareTag("Portal") && !gameOver) {
         if (SoundManager* s = Sound()) {
             s->PlaySingle(s->end_level, s->other2Source);
@@ -316,17 +312,22 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void PlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    if (collision.gameObject && collision.gameObject->CompareTag("Obstacle") && !gameOver) {
-        if (SoundManager* s = Sound()) s->PlaySingle(s->obstacle, s->otherSource);
-        StartCoroutine("DeathSequence", DeathSequence());
-        gameOver = true;
-    }
+    if (collision.gameObject && collision.gameObject->CompareTag("Obstacle") && !gameOver)
+        StartDeath(DeathCause::HazardContact);
 }
 
 void PlayerController::Death() {
+    StartDeath(DeathCause::Enemy);
+}
+
+void PlayerController::StartDeath(DeathCause cause) {
     if (gameOver) return;
-    if (SoundManager* s = Sound()) s->PlaySingle(s->obstacle, s->otherSource);
+    if (SoundManager* s = Sound())
+        s->PlaySingle(s->obstacle, cause == DeathCause::HazardOverlap ? s->other2Source : s->otherSource);
+    // The sequence's first step, `deathEvent` included, runs inside this call, before the rabbit is
+    // marked dead.
     StartCoroutine("DeathSequence", DeathSequence());
+    if (cause != DeathCause::Enemy) gameOver = true;
 }
 
 void PlayerController::SetCollidersTrigger(bool trigger) {
@@ -434,6 +435,50 @@ void PlayerController::PausePlayer() {
 
 void PlayerController::StopMovement() {
     playerStop = true;
+}
+
+void PlayerController::EnterPause() {
+    PausePlayer();
+    playerStop = true;
+    pauseInt = 0;
+    gamePaused = true;
+}
+
+void PlayerController::LeavePause() {
+    gamePaused = false;
+    if (tapToStartText) tapToStartText->SetActive(true);
+    if (anim) anim->SetTrigger("Idle");
+}
+
+void PlayerController::CompleteLevel() {
+    lvlCompleted = true;
+}
+
+void PlayerController::CloseTutorial() {
+    cutscene = false;
+    if (tapToStartText) tapToStartText->SetActive(true);
+}
+
+void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
+    t.field("faceRight", &PlayerController::faceRight)
+        .field("setRunSpeed", &PlayerController::setRunSpeed)
+        .field("jumpForce", &PlayerController::jumpForce)
+        .field("slideSpeed", &PlayerController::slideSpeed);
+    for (const DustKind& k : kDustKinds) t.field(k.templateField, k.prefab);
+    t.field("tapToStartText", &PlayerController::tapToStartText)
+        .field("deathAnim", &PlayerController::deathAnim)
+        .field("tutorialWindow1", &PlayerController::tutorialWindow1)
+        .field("tutorialWindow2", &PlayerController::tutorialWindow2)
+        .field("dust_runParticle", &PlayerController::dust_runParticle)
+        .field("activeCheckpoint", &PlayerController::activeCheckpoint)
+        .field("checkPointSide", &PlayerController::checkPointSide)
+        .method("JumpFromEnemy", &PlayerController::JumpFromEnemy)
+        .method("JumpFromSpring", &PlayerController::JumpFromSpring)
+        .method("Death", &PlayerController::Death)
+        .method("MovePlayerToCheckpoint", &PlayerController::MovePlayerToCheckpoint)
+        .method("TutorialStop", &PlayerController::TutorialStop)
+        .method("PausePlayer", &PlayerController::PausePlayer)
+        .method("StopMovement", &PlayerController::StopMovement);
 }
 
 }  // namespace game

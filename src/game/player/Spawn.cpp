@@ -1,5 +1,6 @@
 #include "game/player/Spawn.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 
 namespace game {

@@ -1,6 +1,9 @@
 #pragma once
-#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/AchievementsService.h"
 #include "game/services/GPGContainer.h"
 #include "game/services/SavingScript.h"

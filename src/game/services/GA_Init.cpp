@@ -1,5 +1,6 @@
 #include "game/services/GA_Init.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/platform/AnalyticsService.h"
 
 namespace game {

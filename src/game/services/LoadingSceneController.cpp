@@ -4,6 +4,7 @@
 
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "game/services/SavingScript.h"
 #include "game/services/ZoomingCircleController.h"

@@ -4,8 +4,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "game/services/RegisterServices.h"
 
-#include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
 #include "game/services/AchivementsManager.h"
 #include "game/services/GA_Init.h"
@@ -13,7 +12,6 @@
 namespace game {
 
 void RegisterServices(engine::TypeRegistry& registry) {
-    // Alphabetical.
     registry.Add<AchivementsManager>("AchivementsManager");
     registry.Add<GA_Init>("GA_Init");
     registry.Add<LoadingSceneController>("LoadingSceneController");

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace game {
 

@@ -2,8 +2,9 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/FieldTraits.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "game/services/SavingScript.h"
 
 namespace game {

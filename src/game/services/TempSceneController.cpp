@@ -1,5 +1,6 @@
 #include "game/services/TempSceneController.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 
 namespace game {

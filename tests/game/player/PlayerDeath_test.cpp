@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/LevelFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -16,7 +21,9 @@
 #include "game/level/CheckpointController.h"
 #include "game/level/KeyController.h"
 #include "game/level/PortalController.h"
+#include "game/level/TutorialSign.h"
 #include "game/player/PlayerController.h"
+#include "game/services/SoundManager.h"
 
 using level_test::kTile;
 using level_test::LevelFixture;
@@ -30,7 +37,77 @@ int CountNamed(engine::Engine& e, const std::string& prefix) {
     return n;
 }
 
+/// The rabbit's two effect sources with the obstacle and death clips, heard through a recording
+/// backend. Built before the fixture's level starts; the backend outlives the fixture's engine.
+struct DeathSounds {
+    engine::AudioClip obstacle, death;
+    game::SoundManager* manager = nullptr;
+
+    void Build(LevelFixture& f, engine::RecordingAudioBackend& backend) {
+        f.engine->GetSystem<engine::AudioSystem>().SetBackend(&backend);
+        obstacle.name = "obstacle";
+        death.name = "death";
+        engine::GameObject* host = f.building->CreateGameObject("SoundManager");
+        manager = host->AddComponent<game::SoundManager>();
+        manager->otherSource = f.building->CreateGameObject("otherSource", &host->transform())
+                                   ->AddComponent<engine::AudioSource>();
+        manager->other2Source = f.building->CreateGameObject("other2Source", &host->transform())
+                                    ->AddComponent<engine::AudioSource>();
+        manager->obstacle = &obstacle;
+        manager->death = &death;
+    }
+    /// The plays so far as "source:clip".
+    std::vector<std::string> Plays(const engine::RecordingAudioBackend& backend) const {
+        std::vector<std::string> out;
+        for (const auto& r : backend.plays()) {
+            const char* source = r.source == manager->otherSource->id()    ? "otherSource"
+                                 : r.source == manager->other2Source->id() ? "other2Source"
+                                                                           : "?";
+            out.push_back(std::string(source) + ":" + r.clip);
+        }
+        return out;
+    }
+};
+
 }  // namespace
+
+TEST(PlayerDeath, EachWayInSoundsTheObstacleOnItsOwnSourceThenTheFall) {
+    // A hazard's trigger sounds on the second effect source, its solid contact and an enemy on the
+    // first; only the hazards mark the rabbit dead themselves.
+    struct Case {
+        const char* name;
+        bool hazard, trigger;
+        const char* obstacleOn;
+        bool marksDead;
+    };
+    const Case cases[] = {
+        {"hazard overlap", true, true, "other2Source:obstacle", true},
+        {"hazard contact", true, false, "otherSource:obstacle", true},
+        {"enemy", false, false, "otherSource:obstacle", false},
+    };
+    for (const Case& c : cases) {
+        engine::RecordingAudioBackend backend;
+        DeathSounds sounds;
+        LevelFixture f;
+        sounds.Build(f, backend);
+        if (c.hazard) f.AddBox("Spikes", "Obstacle", {50, 8}, {6, 16}, c.trigger);
+        f.Activate();
+        f.StartRun();
+        if (c.hazard) {
+            ASSERT_TRUE(f.RunUntil([&] { return f.deathCount > 0; }, 2.0f)) << c.name;
+        } else {
+            f.player->Death();
+            f.Frame();
+        }
+        EXPECT_EQ(sounds.Plays(backend), std::vector<std::string>{c.obstacleOn}) << c.name;
+        EXPECT_EQ(f.player->gameOver, c.marksDead) << c.name;
+        EXPECT_EQ(f.rabbit->tag(), "DeadPlayer") << c.name;
+        f.Seconds(0.4f);
+        EXPECT_EQ(sounds.Plays(backend), (std::vector<std::string>{c.obstacleOn, "other2Source:death"}))
+            << c.name;
+        EXPECT_EQ(f.deathCount, 1) << c.name;
+    }
+}
 
 TEST(PlayerDeath, HazardKillsByTriggerAndByContact) {
     for (bool trigger : {true, false}) {
@@ -193,6 +270,7 @@ TEST(PlayerCheckpoint, ContinueWithoutCheckpointStaysAndIsNotOffered) {
 TEST(PlayerStops, TutorialStopFreezesOnceAndTheSignReleasesIt) {
     LevelFixture f;
     engine::GameObject* window = f.building->CreateGameObject("Tutorial1");
+    auto* sign = window->AddComponent<game::TutorialSign>();
     f.player->tutorialWindow1 = window;
     window->SetActive(false);
     f.Activate();
@@ -206,7 +284,12 @@ TEST(PlayerStops, TutorialStopFreezesOnceAndTheSignReleasesIt) {
     f.Tap();
     EXPECT_TRUE(f.player->playerStop);  // no start tap during the tutorial
 
-    f.player->cutscene = false;  // as the tutorial sign does when closed
+    f.tapToStart->SetActive(false);
+    sign->SignExit();  // the player closes the window
+    EXPECT_FALSE(f.player->cutscene);
+    EXPECT_TRUE(f.tapToStart->activeSelf());
+    f.Seconds(0.55f);
+    EXPECT_FALSE(window->activeSelf());
     f.Tap();
     EXPECT_FALSE(f.player->playerStop);
     EXPECT_EQ(f.rb->gravityScale, 80.0f);

@@ -20,6 +20,9 @@ using level_test::LevelFixture;
 
 namespace {
 
+// The dust types in the order of the fixture's templates.
+const char* const kDustTypes[7] = {"jumpL", "jumpR", "dJumpL", "dJumpR", "wJumpL", "wJumpR", "eJump"};
+
 int ActiveCopies(const game::PlayerController& p, const char* type) {
     int n = 0;
     for (auto& c : *p.DustPool(type))
@@ -37,11 +40,16 @@ TEST(PlayerStart, SceneStartHaltsTheRabbitAndFillsTheDustPools) {
     EXPECT_TRUE(f.rb->isKinematic);
     EXPECT_FALSE(f.player->particleEmit);
     EXPECT_NEAR(f.RabbitPos().x, 0, 1e-3);
-    for (const char* type : {"jumpL", "jumpR", "dJumpL", "dJumpR", "wJumpL", "wJumpR", "eJump"}) {
+    for (int k = 0; k < 7; ++k) {
+        const char* type = kDustTypes[k];
         const auto* pool = f.player->DustPool(type);
         ASSERT_NE(pool, nullptr) << type;
         EXPECT_EQ(pool->size(), 5u) << type;
         EXPECT_EQ(ActiveCopies(*f.player, type), 0) << type;
+        for (const auto& copy : *pool) {  // each pool holds copies of its own kind's template
+            ASSERT_TRUE(copy) << type;
+            EXPECT_EQ(copy->name(), f.dustTemplates[static_cast<size_t>(k)]->name() + "(Clone)") << type;
+        }
     }
     EXPECT_EQ(f.player->DustPool("nope"), nullptr);
 }
@@ -77,10 +85,10 @@ TEST(PlayerStart, StartTapIsRefusedInEachBlockedState) {
         std::function<void(game::PlayerController&)> block;
     };
     const Case cases[] = {
-        {"pause panel open", [](game::PlayerController& p) { p.gamePaused = true; }},
+        {"pause panel open", [](game::PlayerController& p) { p.EnterPause(); }},
         {"cut scene", [](game::PlayerController& p) { p.cutscene = true; }},
         {"dead", [](game::PlayerController& p) { p.gameOver = true; }},
-        {"level completed", [](game::PlayerController& p) { p.lvlCompleted = true; }},
+        {"level completed", [](game::PlayerController& p) { p.CompleteLevel(); }},
         {"just returned to a checkpoint", [](game::PlayerController& p) { p.MovePlayerToCheckpoint(); }},
     };
     for (const Case& c : cases) {
@@ -197,6 +205,72 @@ TEST(PlayerJump, DustPoolExhaustionSkipsTheEffectButNotTheJump) {
     const engine::Vec3 d = (*f.player->DustPool("eJump"))[0]->transform().position();
     EXPECT_NEAR(d.x, p.x + 1, 1e-3);
     EXPECT_NEAR(d.y, p.y - 4.5f, 1e-3);
+}
+
+TEST(PlayerJump, EachJumpShowsItsOwnDustBesideTheRabbit) {
+    // A wall that stands right behind a rabbit facing `right`.
+    auto wallBehind = [](LevelFixture& f, bool right) {
+        const float x = kTile / 2 - 6.5f - kTile;
+        f.AddFloor({right ? x : -x, 100}, {kTile, 200});
+    };
+    // Lifts the running rabbit into the air and holds it there.
+    auto hold = [](LevelFixture& f) {
+        f.rb->gravityScale = 0;
+        f.rb->SetVelocity({0, 0});
+        f.rabbit->transform().SetPosition({f.RabbitPos().x, 60, 0});
+        f.Frame(3);
+    };
+    struct Case {
+        const char* type;
+        bool faceRight;
+        std::function<void(LevelFixture&)> build;  // before the level starts
+        std::function<void(LevelFixture&)> act;    // with the rabbit running
+        engine::Vec2 offset;
+    };
+    auto tap = [](LevelFixture& f) { f.Tap(); };
+    auto none = [](LevelFixture&) {};
+    const Case cases[] = {
+        {"jumpL", true, none, tap, {-16, -1.5f}},
+        {"jumpR", false, none, tap, {16, -1.5f}},
+        {"dJumpL",
+         true,
+         none,
+         [&](LevelFixture& f) {
+             hold(f);
+             f.Tap();
+         },
+         {-9.5f, -13.5f}},
+        {"dJumpR",
+         false,
+         none,
+         [&](LevelFixture& f) {
+             hold(f);
+             f.Tap();
+         },
+         {9.5f, -13.5f}},
+        {"wJumpL", true, [&](LevelFixture& f) { wallBehind(f, true); }, tap, {2.5f, -16}},
+        {"wJumpR", false, [&](LevelFixture& f) { wallBehind(f, false); }, tap, {-2.5f, -16}},
+        {"eJump", true, none, [](LevelFixture& f) { f.player->JumpFromEnemy(); }, {1, -4.5f}},
+    };
+    for (const Case& c : cases) {
+        const bool wall = c.type[0] == 'w';
+        LevelFixture f(wall ? engine::Vec2{0, 60} : engine::Vec2{0, 8.2f});
+        f.player->faceRight = c.faceRight;
+        c.build(f);
+        f.Activate();
+        f.Tap();  // the start tap
+        f.Frame(wall ? 2 : 10);
+        if (wall) {
+            ASSERT_TRUE(f.player->groundState.backWallTouch) << c.type;
+        }
+        c.act(f);
+        for (const char* other : kDustTypes)
+            EXPECT_EQ(ActiveCopies(*f.player, other), other == std::string(c.type) ? 1 : 0)
+                << c.type << " showed " << other;
+        const engine::Vec3 d = (*f.player->DustPool(c.type))[0]->transform().position();
+        EXPECT_NEAR(d.x, f.RabbitPos().x + c.offset.x, 1e-3) << c.type;
+        EXPECT_NEAR(d.y, f.RabbitPos().y + c.offset.y, 1e-3) << c.type;
+    }
 }
 
 TEST(PlayerWall, TurnsAtAWallOnTheGround) {
