@@ -14,6 +14,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneData.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
@@ -58,11 +59,14 @@ void RegisterTypes(engine::TypeRegistry& registry) {
 }
 
 // A scene given on the command line: a file as given, a path inside content/, or a scene name.
+// Only the error-code forms of the checks: a name the system refuses (too long) counts as absent,
+// and the scene reader then names the file.
 std::string ResolveScene(const std::string& scene) {
-    if (fs::exists(scene)) return scene;
-    if (fs::exists(engine::Resources::ContentPath(scene))) return engine::Resources::ContentPath(scene);
+    std::error_code ec;
+    if (fs::exists(scene, ec)) return scene;
+    if (fs::exists(engine::Resources::ContentPath(scene), ec)) return engine::Resources::ContentPath(scene);
     std::string named = engine::Resources::ContentPath("scenes/" + scene + ".json");
-    return fs::exists(named) ? named : scene;
+    return fs::exists(named, ec) ? named : scene;
 }
 
 // The scene file a run starts in: --scene, else --level's build entry, else the boot scene, else
@@ -179,6 +183,12 @@ int main(int argc, char** argv) {
         w.screenshotDir = (fs::path(dataDir) / "screenshots").string();
 
     RegisterTypes(engine::TypeRegistry::Global());
+    // A start scene that does not read ends the run with its one line before any window opens.
+    std::unique_ptr<engine::SceneData> startData = engine::SceneLoader::ReadScene(scene, error);
+    if (!startData) {
+        std::fprintf(stderr, "quickhop: %s\n", error.c_str());
+        return 2;
+    }
     engine::Engine engine;
     engine.GetSystem<engine::SceneManager>();
     render::GameWindow window;
@@ -195,7 +205,7 @@ int main(int argc, char** argv) {
         engine::SceneManager::SetDeterministicLoads(true);
     }
     std::unique_ptr<engine::Scene> start =
-        engine::SceneLoader::LoadScene(scene, engine::SceneManager::BuildIndexOf(scene), error);
+        engine::SceneLoader::BuildScene(*startData, engine::SceneManager::BuildIndexOf(scene), error);
     if (!start) {
         std::fprintf(stderr, "quickhop: %s\n", error.c_str());
         return 2;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/ContentReader.h"
+#include "engine/core/Log.h"
 
 namespace render {
 namespace {
@@ -13,20 +15,31 @@ constexpr int kMinSize = 160, kMaxSize = 16384;
 }
 
 bool WindowSettings::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return false;
-    auto integer = [&](const char* key) {
-        auto it = doc.find(key);
-        return it != doc.end() && it->is_number_integer() ? it->get<int>() : 0;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;  // the first start: nothing to say
+    // A damaged file never stops the game: one log line, and the window opens at its defaults.
+    auto refuse = [](const std::string& message) {
+        engine::Log::Warning(message + " (the window keeps its default size)");
+        return false;
     };
-    int w = integer("width"), h = integer("height");
-    if (w < kMinSize || h < kMinSize || w > kMaxSize || h > kMaxSize) return false;
-    width = w;
-    height = h;
+    engine::ContentReader::Json doc;
+    std::string error;
+    if (!engine::ContentReader::ReadObject(path, "window settings {\"width\", \"height\", \"fullscreen\"}",
+                                           doc, error))
+        return refuse(error);
+    int size[2] = {0, 0};
+    const char* keys[2] = {"width", "height"};
+    for (int i = 0; i < 2; ++i) {
+        auto it = doc.find(keys[i]);
+        if (it == doc.end() || !engine::ContentReader::ToInt(*it, size[i]) || size[i] < kMinSize ||
+            size[i] > kMaxSize)
+            return refuse(engine::ContentReader::Message(path, engine::ContentReader::Pointer("", keys[i]),
+                                                         "expected a whole number of points, " +
+                                                             std::to_string(kMinSize) + " to " +
+                                                             std::to_string(kMaxSize)));
+    }
+    width = size[0];
+    height = size[1];
     auto fs = doc.find("fullscreen");
     fullscreen = fs != doc.end() && fs->is_boolean() && fs->get<bool>();
     return true;

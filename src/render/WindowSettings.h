@@ -10,7 +10,8 @@ struct WindowSettings {
     int height = 720;
     bool fullscreen = false;
 
-    /// Reads `path`; false (and the defaults kept) when it is absent or unreadable.
+    /// Reads `path`; false (and the defaults kept) when it is absent, or damaged (then with one
+    /// warning in the log naming the file and the problem).
     bool Load(const std::string& path);
     /// Writes `path` atomically (temporary file, then rename). False on failure.
     bool Save(const std::string& path) const;

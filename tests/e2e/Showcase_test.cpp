@@ -31,16 +31,8 @@ bool Near(Pixel p, Pixel want, int tolerance) {
               "Run scripts/bootstrap (it installs xvfb and xauth).";
 }
 
-// xvfb-run -a picks a free display number; two runs starting at the same moment can pick the same
-// one, and then one of them fails to start its server. That is the harness, not the game: retry.
 e2e::ProcessResult RunInVirtualDisplay(std::vector<std::string> args) {
-    args.insert(args.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"});
-    e2e::ProcessResult r;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        r = e2e::RunProcess(args);
-        if (r.output.find("Xvfb failed to start") == std::string::npos) break;
-    }
-    return r;
+    return e2e::RunInVirtualDisplay(std::move(args), "1920x1080x24");
 }
 
 class ShowcaseRun : public ::testing::Test {

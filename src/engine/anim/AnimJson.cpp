@@ -1,27 +1,32 @@
 #include "engine/anim/AnimJson.h"
 
-#include <cmath>
-#include <fstream>
-#include <sstream>
-
 namespace engine::animjson {
+
 namespace {
-std::string At(const std::string& where, const char* key) {
-    return where.empty() ? std::string(key) : where + "." + key;
+std::string At(const std::string& where, std::string_view key, std::string_view problem) {
+    return ContentReader::Message("", Key(where, key), problem);
 }
 }  // namespace
+
+std::string Key(const std::string& where, std::string_view key) {
+    return ContentReader::Pointer(where, key);
+}
+
+std::string Here(const std::string& where, std::string_view problem) {
+    return ContentReader::Message("", where, problem);
+}
 
 bool CheckObject(const Json& value, std::initializer_list<const char*> allowed, const std::string& where,
                  std::string& error) {
     if (!value.is_object()) {
-        error = where + ": expected an object";
+        error = Here(where, ContentReader::WrongType(value, "an object"));
         return false;
     }
     for (auto it = value.begin(); it != value.end(); ++it) {
         bool known = false;
         for (const char* k : allowed) known = known || it.key() == k;
         if (!known) {
-            error = At(where, it.key().c_str()) + ": unknown key";
+            error = At(where, it.key(), "unknown key");
             return false;
         }
     }
@@ -32,16 +37,15 @@ bool ReadFloat(const Json& obj, const char* key, float& out, const std::string& 
                bool required) {
     auto it = obj.find(key);
     if (it == obj.end()) {
-        if (required) error = At(where, key) + ": missing";
+        if (required) error = At(where, key, "missing");
         return !required;
     }
     if (!it->is_number()) {
-        error = At(where, key) + ": expected a number";
+        error = At(where, key, "expected a number");
         return false;
     }
-    out = it->get<float>();
-    if (!std::isfinite(out)) {
-        error = At(where, key) + ": not a finite number";
+    if (!ContentReader::ToFloat(*it, out)) {
+        error = At(where, key, "number out of range for a float");
         return false;
     }
     return true;
@@ -51,14 +55,17 @@ bool ReadInt(const Json& obj, const char* key, int& out, const std::string& wher
              bool required) {
     auto it = obj.find(key);
     if (it == obj.end()) {
-        if (required) error = At(where, key) + ": missing";
+        if (required) error = At(where, key, "missing");
         return !required;
     }
     if (!it->is_number_integer()) {
-        error = At(where, key) + ": expected an integer";
+        error = At(where, key, "expected an integer");
         return false;
     }
-    out = it->get<int>();
+    if (!ContentReader::ToInt(*it, out)) {
+        error = At(where, key, "number out of range for an int");
+        return false;
+    }
     return true;
 }
 
@@ -66,11 +73,11 @@ bool ReadBool(const Json& obj, const char* key, bool& out, const std::string& wh
               bool required) {
     auto it = obj.find(key);
     if (it == obj.end()) {
-        if (required) error = At(where, key) + ": missing";
+        if (required) error = At(where, key, "missing");
         return !required;
     }
     if (!it->is_boolean()) {
-        error = At(where, key) + ": expected true or false";
+        error = At(where, key, "expected true or false");
         return false;
     }
     out = it->get<bool>();
@@ -81,36 +88,14 @@ bool ReadString(const Json& obj, const char* key, std::string& out, const std::s
                 std::string& error, bool required) {
     auto it = obj.find(key);
     if (it == obj.end()) {
-        if (required) error = At(where, key) + ": missing";
+        if (required) error = At(where, key, "missing");
         return !required;
     }
     if (!it->is_string()) {
-        error = At(where, key) + ": expected a string";
+        error = At(where, key, "expected a string");
         return false;
     }
     out = it->get<std::string>();
-    return true;
-}
-
-bool ParseText(const std::string& text, const std::string& file, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = file + ": " + e.what();
-        return false;
-    }
-    return true;
-}
-
-bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
     return true;
 }
 

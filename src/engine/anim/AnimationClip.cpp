@@ -39,7 +39,7 @@ bool ReadTrackHeader(const Json& j, AnimationClip::Track& track, const std::stri
         return false;
     track.binding = AnimationBindings::Find(track.property);
     if (!track.binding) {
-        error = where + ".property: unknown property '" + track.property + "'";
+        error = animjson::Key(where, "property") + ": unknown property '" + track.property + "'";
         return false;
     }
     return true;
@@ -49,23 +49,24 @@ bool ReadCurve(const Json& j, AnimationClip::Track& track, const std::string& wh
     if (!animjson::CheckObject(j, {"path", "property", "keys"}, where, error)) return false;
     if (!ReadTrackHeader(j, track, where, error, nullptr)) return false;
     if (track.binding->kind != AnimationBindings::Kind::Float) {
-        error = where + ".property: '" + track.property + "' takes sprites; put it under \"sprites\"";
+        error = animjson::Key(where, "property") + ": '" + track.property +
+                "' takes sprites; put it under \"sprites\"";
         return false;
     }
     auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_array() || keys->empty()) {
-        error = where + ".keys: expected a non-empty list of {\"time\", \"value\"}";
+        error = animjson::Key(where, "keys") + ": expected a non-empty list of {\"time\", \"value\"}";
         return false;
     }
     for (size_t i = 0; i < keys->size(); ++i) {
-        std::string at = where + ".keys[" + std::to_string(i) + "]";
+        std::string at = ContentReader::Pointer(animjson::Key(where, "keys"), i);
         AnimationClip::Key k;
         if (!animjson::CheckObject((*keys)[i], {"time", "value"}, at, error) ||
             !animjson::ReadFloat((*keys)[i], "time", k.time, at, error, true) ||
             !animjson::ReadFloat((*keys)[i], "value", k.value, at, error, true))
             return false;
         if (!track.keys.empty() && k.time < track.keys.back().time) {
-            error = at + ".time: keys must be in time order";
+            error = animjson::Key(at, "time") + ": keys must be in time order";
             return false;
         }
         track.keys.push_back(k);
@@ -78,16 +79,17 @@ bool ReadSpriteTrack(const Json& j, AnimationClip::Track& track, const std::stri
     if (!animjson::CheckObject(j, {"path", "property", "keys"}, where, error)) return false;
     if (!ReadTrackHeader(j, track, where, error, "SpriteRenderer.sprite")) return false;
     if (track.binding->kind != AnimationBindings::Kind::Sprite) {
-        error = where + ".property: '" + track.property + "' takes numbers; put it under \"curves\"";
+        error = animjson::Key(where, "property") + ": '" + track.property +
+                "' takes numbers; put it under \"curves\"";
         return false;
     }
     auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_array() || keys->empty()) {
-        error = where + ".keys: expected a non-empty list of {\"time\", \"sprite\"}";
+        error = animjson::Key(where, "keys") + ": expected a non-empty list of {\"time\", \"sprite\"}";
         return false;
     }
     for (size_t i = 0; i < keys->size(); ++i) {
-        std::string at = where + ".keys[" + std::to_string(i) + "]";
+        std::string at = ContentReader::Pointer(animjson::Key(where, "keys"), i);
         AnimationClip::SpriteKey k;
         std::string spriteName;
         if (!animjson::CheckObject((*keys)[i], {"time", "sprite"}, at, error) ||
@@ -95,19 +97,20 @@ bool ReadSpriteTrack(const Json& j, AnimationClip::Track& track, const std::stri
             return false;
         auto s = (*keys)[i].find("sprite");
         if (s == (*keys)[i].end() || !(s->is_string() || s->is_null())) {
-            error = at + ".sprite: expected a sprite name (or null for none)";
+            error = animjson::Key(at, "sprite") + ": expected a sprite name (or null for none)";
             return false;
         }
         if (s->is_string()) {
             std::string why;
             k.sprite = Resources::GetSprite(s->get<std::string>(), &why);
             if (!k.sprite) {
-                error = at + ".sprite: unknown sprite '" + s->get<std::string>() + "' (" + why + ")";
+                error = animjson::Key(at, "sprite") + ": unknown sprite '" + s->get<std::string>() + "' (" +
+                        why + ")";
                 return false;
             }
         }
         if (!track.spriteKeys.empty() && k.time < track.spriteKeys.back().time) {
-            error = at + ".time: keys must be in time order";
+            error = animjson::Key(at, "time") + ": keys must be in time order";
             return false;
         }
         track.spriteKeys.push_back(k);
@@ -121,13 +124,13 @@ bool ReadEvent(const Json& j, AnimationClip::Event& ev, const std::string& where
         !animjson::ReadString(j, "function", ev.function, where, error, true))
         return false;
     if (ev.function.empty()) {
-        error = where + ".function: empty operation name";
+        error = animjson::Key(where, "function") + ": empty operation name";
         return false;
     }
     int given = 0;
     for (const char* k : {"int", "float", "string", "bool"}) given += j.contains(k) ? 1 : 0;
     if (given > 1) {
-        error = where + ": an event takes at most one argument (int, float, string or bool)";
+        error = animjson::Here(where, "an event takes at most one argument (int, float, string or bool)");
         return false;
     }
     if (j.contains("int")) {
@@ -152,7 +155,7 @@ bool ReadEvent(const Json& j, AnimationClip::Event& ev, const std::string& where
 
 }  // namespace
 
-std::unique_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, std::string name,
+std::unique_ptr<AnimationClip> AnimationClip::FromJson(const ContentReader::Json& j, std::string name,
                                                        const std::string& where, std::string& error) {
     if (!animjson::CheckObject(j, {"length", "loop", "curves", "sprites", "events"}, where, error))
         return nullptr;
@@ -166,7 +169,7 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
     for (const char* list : {"curves", "sprites", "events"}) {
         auto it = j.find(list);
         if (it != j.end() && !it->is_array()) {
-            error = where + "." + list + ": expected a list";
+            error = animjson::Key(where, list) + ": expected a list";
             return nullptr;
         }
     }
@@ -174,7 +177,7 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
     if (auto curves = j.find("curves"); curves != j.end()) {
         for (size_t i = 0; i < curves->size(); ++i) {
             Track t;
-            if (!ReadCurve((*curves)[i], t, where + ".curves[" + std::to_string(i) + "]", error))
+            if (!ReadCurve((*curves)[i], t, ContentReader::Pointer(animjson::Key(where, "curves"), i), error))
                 return nullptr;
             lastTime = std::max(lastTime, t.keys.back().time);
             clip->tracks_.push_back(std::move(t));
@@ -183,7 +186,8 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
     if (auto sprites = j.find("sprites"); sprites != j.end()) {
         for (size_t i = 0; i < sprites->size(); ++i) {
             Track t;
-            if (!ReadSpriteTrack((*sprites)[i], t, where + ".sprites[" + std::to_string(i) + "]", error))
+            if (!ReadSpriteTrack((*sprites)[i], t, ContentReader::Pointer(animjson::Key(where, "sprites"), i),
+                                 error))
                 return nullptr;
             lastTime = std::max(lastTime, t.spriteKeys.back().time);
             clip->tracks_.push_back(std::move(t));
@@ -192,7 +196,8 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
     if (auto events = j.find("events"); events != j.end()) {
         for (size_t i = 0; i < events->size(); ++i) {
             Event ev;
-            if (!ReadEvent((*events)[i], ev, where + ".events[" + std::to_string(i) + "]", error))
+            if (!ReadEvent((*events)[i], ev, ContentReader::Pointer(animjson::Key(where, "events"), i),
+                           error))
                 return nullptr;
             lastTime = std::max(lastTime, ev.time);
             clip->events_.push_back(std::move(ev));
@@ -202,22 +207,23 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
     }
     if (length < 0) length = lastTime;  // no explicit length: up to the last key or event
     if (length <= 0) {
-        error =
-            where + ".length: a clip needs a length greater than 0 (give \"length\" for a single-key clip)";
+        error = animjson::Key(where, "length") +
+                ": a clip needs a length greater than 0 (give \"length\" for a single-key clip)";
         return nullptr;
     }
     if (lastTime > length) {
-        error = where + ": a key or event lies after the clip's length (" + std::to_string(length) + " s)";
+        error = animjson::Here(
+            where, "a key or event lies after the clip's length (" + std::to_string(length) + " s)");
         return nullptr;
     }
     for (const Track& t : clip->tracks_)
         if ((!t.keys.empty() && t.keys.front().time < 0) ||
             (!t.spriteKeys.empty() && t.spriteKeys.front().time < 0)) {
-            error = where + ": a key has a negative time";
+            error = animjson::Here(where, "a key has a negative time");
             return nullptr;
         }
     if (!clip->events_.empty() && clip->events_.front().time < 0) {
-        error = where + ": an event has a negative time";
+        error = animjson::Here(where, "an event has a negative time");
         return nullptr;
     }
     clip->length_ = length;
@@ -226,11 +232,10 @@ std::unique_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, 
 
 std::unique_ptr<AnimationClip> AnimationClip::Load(const std::string& name, std::string& error) {
     std::string file = Resources::ContentPath("anim/clips/" + name + ".json");
-    std::string text;
     Json j;
-    if (!animjson::ReadFile(file, text, error) || !animjson::ParseText(text, file, j, error)) return nullptr;
-    auto clip = FromJson(j, name, "clip", error);
-    if (!clip) error = file + ": " + error;
+    if (!ContentReader::Read(file, j, error)) return nullptr;
+    auto clip = FromJson(j, name, "", error);
+    if (!clip) error = ContentReader::Message(file, "", error);
     return clip;
 }
 

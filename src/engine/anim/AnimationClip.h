@@ -55,9 +55,10 @@ public:
     /// Sorted by time.
     const std::vector<Event>& events() const { return events_; }
 
-    /// Builds a clip from its JSON object. `where` names the file and JSON path in messages.
-    /// Sprites are resolved through `Resources::GetSprite`; returns null with `error` set on any problem.
-    static std::unique_ptr<AnimationClip> FromJson(const nlohmann::json& json, std::string name,
+    /// Builds a clip from its JSON object. `where` is the object's JSON pointer in its file ("" for
+    /// a clip file's root); `error` is then "<pointer>: <problem>", for the caller to put the file in
+    /// front. Sprites are resolved through `Resources::GetSprite`; returns null on any problem.
+    static std::unique_ptr<AnimationClip> FromJson(const nlohmann::ordered_json& json, std::string name,
                                                    const std::string& where, std::string& error);
     /// The Resources loader: content/anim/clips/<name>.json.
     static std::unique_ptr<AnimationClip> Load(const std::string& name, std::string& error);

@@ -37,7 +37,7 @@ bool ReadParameter(const Json& j, AnimatorController::Parameter& p, const std::s
         !animjson::ReadString(j, "type", type, where, error, true))
         return false;
     if (p.name.empty()) {
-        error = where + ".name: empty parameter name";
+        error = animjson::Key(where, "name") + ": empty parameter name";
         return false;
     }
     if (type == "float")
@@ -49,7 +49,8 @@ bool ReadParameter(const Json& j, AnimatorController::Parameter& p, const std::s
     else if (type == "trigger")
         p.type = Type::Trigger;
     else {
-        error = where + ".type: unknown parameter type '" + type + "' (float, int, bool or trigger)";
+        error = animjson::Key(where, "type") + ": unknown parameter type '" + type +
+                "' (float, int, bool or trigger)";
         return false;
     }
     switch (p.type) {
@@ -61,7 +62,7 @@ bool ReadParameter(const Json& j, AnimatorController::Parameter& p, const std::s
             return animjson::ReadBool(j, "default", p.defaultBool, where, error);
         case Type::Trigger:
             if (j.contains("default")) {
-                error = where + ".default: a trigger has no default (it starts unset)";
+                error = animjson::Key(where, "default") + ": a trigger has no default (it starts unset)";
                 return false;
             }
             return true;
@@ -78,13 +79,13 @@ bool ReadCondition(const Json& j, const AnimatorController& c, AnimatorControlle
         return false;
     cond.parameter = c.FindParameter(param);
     if (cond.parameter < 0) {
-        error = where + ".parameter: unknown parameter '" + param + "'";
+        error = animjson::Key(where, "parameter") + ": unknown parameter '" + param + "'";
         return false;
     }
     const auto& p = c.parameters()[static_cast<size_t>(cond.parameter)];
     auto bad = [&](const char* allowed) {
-        error = where + ".mode: '" + mode + "' does not apply to " + AnimatorController::TypeName(p.type) +
-                " parameter '" + p.name + "' (use " + allowed + ")";
+        error = animjson::Key(where, "mode") + ": '" + mode + "' does not apply to " +
+                AnimatorController::TypeName(p.type) + " parameter '" + p.name + "' (use " + allowed + ")";
         return false;
     };
     bool needsValue = false;
@@ -128,7 +129,7 @@ bool ReadCondition(const Json& j, const AnimatorController& c, AnimatorControlle
             break;
     }
     if (!needsValue && j.contains("value")) {
-        error = where + ".value: a " + std::string(AnimatorController::TypeName(p.type)) +
+        error = animjson::Key(where, "value") + ": a " + std::string(AnimatorController::TypeName(p.type)) +
                 " condition takes no value";
         return false;
     }
@@ -140,14 +141,13 @@ bool ReadCondition(const Json& j, const AnimatorController& c, AnimatorControlle
 std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, std::string name,
                                                               const std::string& file, std::string& error) {
     Json j;
-    if (!animjson::ParseText(text, file, j, error)) return nullptr;
+    if (!ContentReader::Parse(text, file, j, error)) return nullptr;
     std::string err;
     auto fail = [&](std::string message) -> std::unique_ptr<AnimatorController> {
-        error = file + ": " + message;
+        error = ContentReader::Message(file, "", message);
         return nullptr;
     };
-    if (!animjson::CheckObject(j, {"parameters", "clips", "states", "entry", "transitions"}, "controller",
-                               err))
+    if (!animjson::CheckObject(j, {"parameters", "clips", "states", "entry", "transitions"}, "", err))
         return fail(err);
 
     auto c = std::make_unique<AnimatorController>();
@@ -155,13 +155,13 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
 
     // Parameters.
     if (auto ps = j.find("parameters"); ps != j.end()) {
-        if (!ps->is_array()) return fail("parameters: expected a list");
+        if (!ps->is_array()) return fail("/parameters: expected a list");
         for (size_t i = 0; i < ps->size(); ++i) {
             Parameter p;
-            if (!ReadParameter((*ps)[i], p, "parameters[" + std::to_string(i) + "]", err)) return fail(err);
+            if (!ReadParameter((*ps)[i], p, ContentReader::Pointer("/parameters", i), err)) return fail(err);
             if (c->FindParameter(p.name) >= 0)
-                return fail("parameters[" + std::to_string(i) + "].name: parameter '" + p.name +
-                            "' is declared twice");
+                return fail(animjson::Key(ContentReader::Pointer("/parameters", i), "name") +
+                            ": parameter '" + p.name + "' is declared twice");
             c->parameters_.push_back(std::move(p));
         }
     }
@@ -169,9 +169,10 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
     // Clips declared in this file, by name.
     std::vector<std::pair<std::string, const AnimationClip*>> named;
     if (auto cs = j.find("clips"); cs != j.end()) {
-        if (!cs->is_object()) return fail("clips: expected an object of clips by name");
+        if (!cs->is_object()) return fail("/clips: expected an object of clips by name");
         for (auto it = cs->begin(); it != cs->end(); ++it) {
-            auto clip = AnimationClip::FromJson(it.value(), it.key(), "clips." + it.key(), err);
+            auto clip = AnimationClip::FromJson(it.value(), it.key(),
+                                                ContentReader::Pointer("/clips", it.key()), err);
             if (!clip) return fail(err);
             named.emplace_back(it.key(), clip.get());
             c->ownClips_.push_back(std::move(clip));
@@ -181,9 +182,9 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
     // States.
     auto ss = j.find("states");
     if (ss == j.end() || !ss->is_array() || ss->empty())
-        return fail("states: expected a non-empty list of states");
+        return fail("/states: expected a non-empty list of states");
     for (size_t i = 0; i < ss->size(); ++i) {
-        std::string where = "states[" + std::to_string(i) + "]";
+        std::string where = ContentReader::Pointer("/states", i);
         const Json& sj = (*ss)[i];
         State s;
         if (!animjson::CheckObject(sj, {"name", "clip", "speed", "loop"}, where, err) ||
@@ -191,9 +192,10 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
             !animjson::ReadFloat(sj, "speed", s.speed, where, err))
             return fail(err);
         if (s.name.empty() || s.name == kAnyStateName)
-            return fail(where + ".name: '" + s.name + "' cannot name a state");
-        if (c->FindState(s.name) >= 0) return fail(where + ".name: state '" + s.name + "' is declared twice");
-        if (s.speed < 0) return fail(where + ".speed: must not be negative");
+            return fail(animjson::Key(where, "name") + ": '" + s.name + "' cannot name a state");
+        if (c->FindState(s.name) >= 0)
+            return fail(animjson::Key(where, "name") + ": state '" + s.name + "' is declared twice");
+        if (s.speed < 0) return fail(animjson::Key(where, "speed") + ": must not be negative");
         if (auto cl = sj.find("clip"); cl != sj.end()) {
             if (cl->is_string()) {
                 std::string clipName = cl->get<std::string>();
@@ -203,16 +205,16 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
                     std::string why;
                     s.clip = Resources::Get<AnimationClip>(clipName, &why);
                     if (!s.clip)
-                        return fail(where + ".clip: unknown clip '" + clipName + "' (not in \"clips\"; " +
-                                    why + ")");
+                        return fail(animjson::Key(where, "clip") + ": unknown clip '" + clipName +
+                                    "' (not in \"clips\"; " + why + ")");
                 }
             } else if (cl->is_object()) {
-                auto clip = AnimationClip::FromJson(*cl, s.name, where + ".clip", err);
+                auto clip = AnimationClip::FromJson(*cl, s.name, animjson::Key(where, "clip"), err);
                 if (!clip) return fail(err);
                 s.clip = clip.get();
                 c->ownClips_.push_back(std::move(clip));
             } else {
-                return fail(where + ".clip: expected a clip name or a clip object");
+                return fail(animjson::Key(where, "clip") + ": expected a clip name or a clip object");
             }
         }
         s.loop = s.clip && s.clip->loop();
@@ -223,16 +225,16 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
     c->fromState_.resize(c->states_.size());
 
     if (auto e = j.find("entry"); e != j.end()) {
-        if (!e->is_string()) return fail("entry: expected a state name");
+        if (!e->is_string()) return fail("/entry: expected a state name");
         c->entry_ = c->FindState(e->get<std::string>());
-        if (c->entry_ < 0) return fail("entry: unknown state '" + e->get<std::string>() + "'");
+        if (c->entry_ < 0) return fail("/entry: unknown state '" + e->get<std::string>() + "'");
     }
 
     // Transitions.
     if (auto ts = j.find("transitions"); ts != j.end()) {
-        if (!ts->is_array()) return fail("transitions: expected a list");
+        if (!ts->is_array()) return fail("/transitions: expected a list");
         for (size_t i = 0; i < ts->size(); ++i) {
-            std::string where = "transitions[" + std::to_string(i) + "]";
+            std::string where = ContentReader::Pointer("/transitions", i);
             const Json& tj = (*ts)[i];
             Transition t;
             std::string from, to;
@@ -252,22 +254,23 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
                 t.from = kAnyState;
             } else {
                 t.from = c->FindState(from);
-                if (t.from < 0) return fail(where + ".from: unknown state '" + from + "'");
+                if (t.from < 0) return fail(animjson::Key(where, "from") + ": unknown state '" + from + "'");
                 if (selfGiven)
-                    return fail(where + ".canTransitionToSelf: only transitions from \"Any State\" take it");
+                    return fail(animjson::Key(where, "canTransitionToSelf") +
+                                ": only transitions from \"Any State\" take it");
             }
             t.to = c->FindState(to);
-            if (t.to < 0) return fail(where + ".to: unknown state '" + to + "'");
-            if (t.exitTime < 0) return fail(where + ".exitTime: must not be negative");
-            if (t.duration < 0) return fail(where + ".duration: must not be negative");
+            if (t.to < 0) return fail(animjson::Key(where, "to") + ": unknown state '" + to + "'");
+            if (t.exitTime < 0) return fail(animjson::Key(where, "exitTime") + ": must not be negative");
+            if (t.duration < 0) return fail(animjson::Key(where, "duration") + ": must not be negative");
             if (tj.contains("exitTime") && !t.hasExitTime)
-                return fail(where + ".exitTime: given without \"hasExitTime\": true");
+                return fail(animjson::Key(where, "exitTime") + ": given without \"hasExitTime\": true");
             if (auto cs = tj.find("conditions"); cs != tj.end()) {
-                if (!cs->is_array()) return fail(where + ".conditions: expected a list");
+                if (!cs->is_array()) return fail(animjson::Key(where, "conditions") + ": expected a list");
                 for (size_t k = 0; k < cs->size(); ++k) {
                     Condition cond;
-                    if (!ReadCondition((*cs)[k], *c, cond, where + ".conditions[" + std::to_string(k) + "]",
-                                       err))
+                    if (!ReadCondition((*cs)[k], *c, cond,
+                                       ContentReader::Pointer(animjson::Key(where, "conditions"), k), err))
                         return fail(err);
                     t.conditions.push_back(cond);
                 }
@@ -288,7 +291,7 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(const std::string&
 std::unique_ptr<AnimatorController> AnimatorController::Load(const std::string& name, std::string& error) {
     std::string file = Resources::ContentPath("anim/" + name + ".json");
     std::string text;
-    if (!animjson::ReadFile(file, text, error)) return nullptr;
+    if (!ContentReader::ReadText(file, text, error)) return nullptr;
     return Parse(text, name, file, error);
 }
 

@@ -1,10 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
-#include <cmath>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
+#include "engine/core/ContentReader.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
@@ -13,32 +9,17 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& name, std::string&
     auto clip = std::make_unique<AudioClip>();
     clip->name = name;
     clip->path = Resources::ContentPath("audio/" + name + ".json");
-    std::ifstream in(clip->path);
-    if (!in) {
-        error = "cannot open " + clip->path;
-        return nullptr;
-    }
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = clip->path + ": " + e.what();
-        return nullptr;
-    }
-    if (!j.is_object()) {
-        error = clip->path + ": expected a sound recipe object";
-        return nullptr;
-    }
+    ContentReader::Json j;
+    if (!ContentReader::ReadObject(clip->path, "a sound recipe object", j, error)) return nullptr;
     if (auto l = j.find("length"); l != j.end()) {
-        if (!l->is_number() || !std::isfinite(l->get<float>()) || l->get<float>() < 0) {
-            error = clip->path + ": length: expected a number of seconds (0 or more)";
+        if (!ContentReader::ToFloat(*l, clip->length) || clip->length < 0) {
+            error = ContentReader::Message(clip->path, "/length", "expected a number of seconds (0 or more)");
             return nullptr;
         }
-        clip->length = l->get<float>();
     }
     if (auto l = j.find("loop"); l != j.end()) {
         if (!l->is_boolean()) {
-            error = clip->path + ": loop: expected true or false";
+            error = ContentReader::Message(clip->path, "/loop", "expected true or false");
             return nullptr;
         }
         clip->loop = l->get<bool>();

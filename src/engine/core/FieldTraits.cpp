@@ -1,9 +1,8 @@
 #include "engine/core/FieldTraits.h"
 
-#include <cmath>
-#include <limits>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/core/ContentReader.h"
 
 namespace engine {
 namespace {
@@ -13,28 +12,16 @@ const Json& J(const void* json) {
     return *static_cast<const Json*>(json);
 }
 
+// The ranges are the content reader's, the same for every kind of file.
 std::string ReadNumber(const Json& j, float& out, std::string_view expected) {
     if (!j.is_number()) return FieldJson::WrongType(&j, expected);
-    double v = j.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max())
-        return "number out of range for " + std::string(expected);
-    out = static_cast<float>(v);
+    if (!ContentReader::ToFloat(j, out)) return "number out of range for " + std::string(expected);
     return {};
 }
 
 std::string ReadInteger(const Json& j, int& out, std::string_view expected) {
     if (!j.is_number_integer()) return FieldJson::WrongType(&j, expected);
-    if (j.is_number_unsigned()) {
-        auto v = j.get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<int>::max()))
-            return "number out of range for " + std::string(expected);
-        out = static_cast<int>(v);
-        return {};
-    }
-    auto v = j.get<int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return "number out of range for " + std::string(expected);
-    out = static_cast<int>(v);
+    if (!ContentReader::ToInt(j, out)) return "number out of range for " + std::string(expected);
     return {};
 }
 

@@ -25,15 +25,19 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     if (!options.dataDir.empty()) {
         std::error_code ec;
         fs::create_directories(options.dataDir, ec);
-        if (ec || !fs::is_directory(options.dataDir))
+        if (ec || !fs::is_directory(options.dataDir, ec))
             return fail(options.dataDir + ": cannot create the data folder");
     }
 
     TypeRegistry& registry = TypeRegistry::Global();
     if (options.registerTypes) options.registerTypes(registry);
 
+    // The error-code forms: a path the system refuses (too long) is as missing as an absent file,
+    // and the reader names it.
     std::string file = options.scenePath;
-    if (!fs::exists(file) && fs::exists(Resources::ContentPath(file))) file = Resources::ContentPath(file);
+    std::error_code ec;
+    if (!fs::exists(file, ec) && fs::exists(Resources::ContentPath(file), ec))
+        file = Resources::ContentPath(file);
 
     Engine engine;
     engine.GetSystem<SceneManager>();

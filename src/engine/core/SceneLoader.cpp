@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/ContentReader.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LoadContext.h"
@@ -20,109 +19,13 @@ using Json = SceneData::Json;
 
 std::string Message(const std::string& file, const std::string& path, const std::string& problem,
                     const std::string& context = {}) {
-    return file + (path.empty() ? "" : ": " + path) + ": " + problem + context;
+    return ContentReader::Message(file, path, problem) + context;
 }
 
 std::string List(std::initializer_list<std::string_view> names) {
     std::string s;
     for (auto n : names) s += (s.empty() ? "" : ", ") + std::string(n);
     return s;
-}
-
-// ---- JSON text -----------------------------------------------------------------------------------
-
-// Records the first key that appears twice in one JSON object, with its JSON path: the parser
-// would otherwise keep one of the two values without a word.
-class DuplicateKeys {
-public:
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        using E = Json::parse_event_t;
-        switch (event) {
-            case E::object_start:
-                frames_.push_back(Frame{false, 0, {}, {}});
-                break;
-            case E::array_start:
-                frames_.push_back(Frame{true, 0, {}, {}});
-                break;
-            case E::key: {
-                Frame& f = frames_.back();
-                f.key = parsed.get<std::string>();
-                if (first.empty() && std::find(f.keys.begin(), f.keys.end(), f.key) != f.keys.end())
-                    first = PathTo(frames_.size());
-                f.keys.push_back(f.key);
-                break;
-            }
-            case E::object_end:
-            case E::array_end:
-                frames_.pop_back();
-                Advance();
-                break;
-            case E::value:
-                Advance();
-                break;
-        }
-        return true;
-    }
-    std::string first;  // JSON path of the first repeated key
-
-private:
-    struct Frame {
-        bool array;
-        size_t index = 0;
-        std::string key;
-        std::vector<std::string> keys;
-    };
-    void Advance() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
-    }
-    std::string PathTo(size_t depth) const {
-        std::string p;
-        for (size_t i = 0; i < depth; ++i)
-            p += "/" + (frames_[i].array ? std::to_string(frames_[i].index)
-                                         : LoadContext::EscapePointer(frames_[i].key));
-        return p;
-    }
-    std::vector<Frame> frames_;
-};
-
-bool ReadFile(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// Parses JSON (comments allowed) with a one-line error naming line and column.
-bool ParseJson(std::string_view text, const std::string& file, Json& out, std::string& error) {
-    DuplicateKeys dups;
-    try {
-        out = Json::parse(text.begin(), text.end(), std::ref(dups), /*allow_exceptions=*/true,
-                          /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        // `byte` counts the characters read, the offending one included.
-        size_t pos = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        size_t line = 1, lineStart = 0;
-        for (size_t i = 0; i < pos; ++i)
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        size_t column = pos - lineStart + 1;
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
-        if (size_t at = what.find("parse error"); at != std::string::npos) {
-            size_t colon = what.find(": ", at);
-            if (colon != std::string::npos) what = what.substr(colon + 2);
-        }
-        error = file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                ": bad JSON: " + what;
-        return false;
-    }
-    if (!dups.first.empty()) {
-        error = Message(file, dups.first, "key given twice");
-        return false;
-    }
-    return true;
 }
 
 // ---- reading and checking ------------------------------------------------------------------------
@@ -519,7 +422,7 @@ private:
 std::unique_ptr<SceneData> Read(std::string_view text, const std::string& file, bool prefab,
                                 std::string& error) {
     Json j;
-    if (!ParseJson(text, file, j, error)) return nullptr;
+    if (!ContentReader::Parse(text, file, j, error)) return nullptr;
     if (!prefab)
         if (const SceneFormat* format = SceneFormat::Find(j)) return format->read(text, j, file, error);
     auto data = std::make_unique<SceneData>();
@@ -561,19 +464,13 @@ std::unique_ptr<SceneData> SceneLoader::ReadSceneText(std::string_view text, con
 
 std::unique_ptr<SceneData> SceneLoader::ReadScene(const std::string& file, std::string& error) {
     std::string text;
-    if (!ReadFile(file, text)) {
-        error = file + ": cannot open file";
-        return nullptr;
-    }
+    if (!ContentReader::ReadText(file, text, error)) return nullptr;
     return Read(text, file, false, error);
 }
 
 std::unique_ptr<SceneData> SceneLoader::ReadPrefab(const std::string& file, std::string& error) {
     std::string text;
-    if (!ReadFile(file, text)) {
-        error = file + ": cannot open file";
-        return nullptr;
-    }
+    if (!ContentReader::ReadText(file, text, error)) return nullptr;
     return Read(text, file, true, error);
 }
 

@@ -2,10 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/ContentReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneData.h"
@@ -27,45 +25,40 @@ SceneManager& SceneManager::Instance() {
 const std::vector<std::string>& SceneManager::List() {
     if (listRead_) return list_;
     listRead_ = true;
-    std::string file = Resources::ContentPath("build.json");
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error(file + ": cannot open the build list");
+    std::string file = Resources::ContentPath("build.json"), error;
+    ContentReader::Json j;
+    if (!ContentReader::ReadObject(file, "the build list {\"scenes\": [...]}", j, error)) {
+        Log::Error(error);
         return list_;
     }
-    try {
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-        const nlohmann::json* scenes = j.is_object() && j.contains("scenes") ? &j["scenes"] : nullptr;
-        if (!scenes || !scenes->is_array()) {
-            Log::Error(file + ": /scenes: expected a list of scene files");
+    const ContentReader::Json* scenes = j.contains("scenes") ? &j["scenes"] : nullptr;
+    if (!scenes || !scenes->is_array()) {
+        Log::Error(ContentReader::Message(file, "/scenes", "expected a list of scene files"));
+        return list_;
+    }
+    for (size_t i = 0; i < scenes->size(); ++i) {
+        const ContentReader::Json& e = (*scenes)[i];
+        if (!e.is_string() || e.get<std::string>().empty()) {
+            Log::Error(ContentReader::Message(file, ContentReader::Pointer("/scenes", i),
+                                              "expected a scene file path"));
+            list_.clear();
             return list_;
         }
-        for (size_t i = 0; i < scenes->size(); ++i) {
-            const nlohmann::json& e = (*scenes)[i];
-            if (!e.is_string() || e.get<std::string>().empty()) {
-                Log::Error(file + ": /scenes/" + std::to_string(i) + ": expected a scene file path");
-                list_.clear();
-                return list_;
-            }
-            list_.push_back(e.get<std::string>());
+        list_.push_back(e.get<std::string>());
+    }
+    // The draw order of the game's sorting layers is content too: "sortingLayers", first drawn first.
+    if (j.contains("sortingLayers")) {
+        const ContentReader::Json& layers = j["sortingLayers"];
+        std::vector<std::string> names;
+        bool ok = layers.is_array();
+        for (size_t i = 0; ok && i < layers.size(); ++i) {
+            ok = layers[i].is_string() && !layers[i].get<std::string>().empty();
+            if (ok) names.push_back(layers[i].get<std::string>());
         }
-        // The draw order of the game's sorting layers is content too: "sortingLayers", first drawn first.
-        if (j.contains("sortingLayers")) {
-            const nlohmann::json& layers = j["sortingLayers"];
-            std::vector<std::string> names;
-            bool ok = layers.is_array();
-            for (size_t i = 0; ok && i < layers.size(); ++i) {
-                ok = layers[i].is_string() && !layers[i].get<std::string>().empty();
-                if (ok) names.push_back(layers[i].get<std::string>());
-            }
-            if (ok)
-                SortingLayers::Define(names);
-            else
-                Log::Error(file + ": /sortingLayers: expected a list of layer names");
-        }
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error(file + ": bad JSON: " + e.what());
-        list_.clear();
+        if (ok)
+            SortingLayers::Define(names);
+        else
+            Log::Error(ContentReader::Message(file, "/sortingLayers", "expected a list of layer names"));
     }
     return list_;
 }

@@ -1,17 +1,20 @@
 #include "engine/input/TapList.h"
 
-#include <fstream>
 #include <sstream>
+
+#include "engine/core/ContentReader.h"
 
 namespace engine {
 
 std::vector<int> ReadTapList(const std::string& path, std::string* error) {
     std::vector<int> taps;
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = path + ": cannot open";
+    std::string text, why;
+    // A folder or anything else that is no file is refused as content files are, never read as empty.
+    if (!ContentReader::ReadText(path, text, why)) {
+        if (error) *error = why;
         return taps;
     }
+    std::istringstream in(text);
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {

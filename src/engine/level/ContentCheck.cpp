@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/ContentReader.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -21,9 +19,10 @@ std::vector<std::string> JsonFiles(const std::string& folder) {
     std::vector<std::string> out;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return out;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            out.push_back(entry.path().string());
+    // The error-code forms throughout: an entry that vanishes or cannot be inspected is skipped.
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (std::error_code e; it->is_regular_file(e) && it->path().extension() == ".json")
+            out.push_back(it->path().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -36,30 +35,25 @@ std::string Canonical(const std::string& file) {
 
 // The build list's entries as full paths (empty on failure, with the problem in `errors`).
 std::vector<std::string> BuildList(std::vector<std::string>& errors) {
-    std::string file = Resources::ContentPath("build.json");
-    std::ifstream in(file);
-    if (!in) {
-        errors.push_back(file + ": cannot open the build list");
+    std::string file = Resources::ContentPath("build.json"), error;
+    ContentReader::Json j;
+    if (!ContentReader::ReadObject(file, "the build list {\"scenes\": [...]}", j, error)) {
+        errors.push_back(error);
+        return {};
+    }
+    if (!j.contains("scenes") || !j["scenes"].is_array()) {
+        errors.push_back(ContentReader::Message(file, "/scenes", "expected a list of scene files"));
         return {};
     }
     std::vector<std::string> out;
-    try {
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, true, true);
-        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-            errors.push_back(file + ": /scenes: expected a list of scene files");
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const ContentReader::Json& e = j["scenes"][i];
+        if (!e.is_string() || e.get<std::string>().empty()) {
+            errors.push_back(ContentReader::Message(file, ContentReader::Pointer("/scenes", i),
+                                                    "expected a scene file path"));
             return {};
         }
-        for (size_t i = 0; i < j["scenes"].size(); ++i) {
-            const nlohmann::json& e = j["scenes"][i];
-            if (!e.is_string() || e.get<std::string>().empty()) {
-                errors.push_back(file + ": /scenes/" + std::to_string(i) + ": expected a scene file path");
-                return {};
-            }
-            out.push_back(Resources::ContentPath(e.get<std::string>()));
-        }
-    } catch (const nlohmann::json::exception& e) {
-        errors.push_back(file + ": bad JSON: " + e.what());
-        return {};
+        out.push_back(Resources::ContentPath(e.get<std::string>()));
     }
     return out;
 }
@@ -69,9 +63,9 @@ std::vector<std::string> BuildList(std::vector<std::string>& errors) {
 void CheckLevelNumber(const std::string& file, int buildIndex, std::vector<std::string>& errors) {
     const int first = LevelLoader::Rules().firstLevelBuildIndex;
     if (first < 0) return;
-    std::ifstream in(file);
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(in, nullptr, false, true);
-    if (j.is_discarded() || !LevelLoader::IsLevel(j)) return;  // not a level
+    ContentReader::Json j;
+    std::string ignored;  // the file has just loaded: it reads
+    if (!ContentReader::Read(file, j, ignored) || !LevelLoader::IsLevel(j)) return;  // not a level
     int expected = buildIndex - first + 1;
     std::string where = file + ": build index " + std::to_string(buildIndex) + ": ";
     if (expected < 1) {
@@ -117,7 +111,8 @@ std::vector<std::string> ContentCheck::Run() {
         auto at = std::find(list.begin(), list.end(), file);
         int buildIndex = at == list.end() ? -1 : static_cast<int>(at - list.begin());
         std::string error;
-        if (!fs::exists(file)) {
+        std::error_code ec;  // a path the system refuses (too long) is as missing as an absent file
+        if (!fs::exists(file, ec)) {
             errors.push_back(file + ": missing (build index " + std::to_string(buildIndex) + ")");
             continue;
         }

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/ContentReader.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Reflection.h"
@@ -118,10 +119,10 @@ private:
                             "unknown key " + Quote(key) +
                                 " in a level (expected number, tileSize, base, legend, map, objects)");
         if (j.contains("tileSize")) {
-            const Json& t = j["tileSize"];
-            if (!t.is_number() || !(t.get<double>() > 0))
+            float size = 0;
+            if (!ContentReader::ToFloat(j["tileSize"], size) || !(size > 0))
                 return Fail("/tileSize", "tileSize must be a positive number of world units");
-            tileSize_ = t.get<float>();
+            tileSize_ = size;
         }
         if (j.contains("number")) {
             const Json& n = j["number"];
@@ -143,7 +144,7 @@ private:
     // ---- messages --------------------------------------------------------------------------------
 
     bool Fail(const std::string& pointer, const std::string& problem) {
-        if (error.empty()) error = file_ + ": " + locator_.Where(pointer) + ": " + problem;
+        if (error.empty()) error = ContentReader::Message(file_, locator_.Where(pointer), problem);
         return false;
     }
     // A problem at character `column` (0-based) of map line `row` (0-based).
@@ -211,8 +212,9 @@ private:
             } else if (key == "sortingLayer") {
                 if (!String(value, p, t.sortingLayer)) return false;
             } else if (key == "sortingOrder") {
-                if (!value.is_number_integer()) return Fail(p, FieldJson::WrongType(&value, "int"));
-                t.sortingOrder = value.get<int>();
+                if (!ContentReader::ToInt(value, t.sortingOrder))
+                    return Fail(p, value.is_number_integer() ? "number out of range for int"
+                                                             : FieldJson::WrongType(&value, "int"));
             } else {
                 return Fail(p, "unknown key " + Quote(key) +
                                    " in a tile (expected tile, collider, sprite, top, fill, sortingLayer, "
@@ -331,7 +333,8 @@ private:
                 p.active = value.get<bool>();
             } else if (key == "rotation") {
                 if (!value.is_number()) return Fail(k, FieldJson::WrongType(&value, "degrees"));
-                p.rotation = value.get<float>();
+                if (!ContentReader::ToFloat(value, p.rotation.emplace()))
+                    return Fail(k, "number out of range for degrees");
             } else if (key == "scale") {
                 Vec2 v;
                 if (!Vec(value, k, v)) return false;
@@ -363,7 +366,10 @@ private:
     bool Vec(const Json& j, const std::string& at, Vec2& out) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             return Fail(at, FieldJson::WrongType(&j, "[x, y]"));
-        out = {j[0].get<float>(), j[1].get<float>()};
+        Vec2 v;
+        if (!ContentReader::ToFloat(j[0], v.x) || !ContentReader::ToFloat(j[1], v.y))
+            return Fail(at, "number out of range for [x, y]");
+        out = v;
         return true;
     }
 
@@ -421,7 +427,8 @@ private:
             return false;
         }
         std::string file = Resources::ContentPath("prefabs/" + name + ".json");
-        if (!std::filesystem::exists(file)) {
+        std::error_code ec;  // a name too long for a path is only a missing prefab
+        if (!std::filesystem::exists(file, ec)) {
             why = "unknown prefab " + Quote(name) + " (no file prefabs/" + name + ".json)";
             return false;
         }

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/ContentReader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Database.h"
 #include "engine/platform/Paths.h"
@@ -20,36 +18,34 @@ const std::string kEmpty;
 // and returns false (no half lists).
 bool ParseDescriptions(const std::string& path, std::vector<AchievementsService::Description>& out) {
     auto fail = [&](const std::string& where, const std::string& problem) {
-        Log::Error(path + (where.empty() ? "" : ": " + where) + ": " + problem);
+        Log::Error(ContentReader::Message(path, where, problem));
         return false;
     };
-    std::ifstream in(path);
-    if (!in) return fail("", "cannot open the achievements file");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail("", e.what());
+    ContentReader::Json doc;
+    std::string error;
+    if (!ContentReader::ReadObject(path, "the achievements {\"achievements\": [...]}", doc, error)) {
+        Log::Error(error);
+        return false;
     }
-    if (!doc.is_object()) return fail("/", "expected an object");
     for (auto& [key, value] : doc.items())
-        if (key != "achievements") return fail("/" + key, "unknown field");
+        if (key != "achievements") return fail(ContentReader::Pointer("", key), "unknown field");
     auto list = doc.find("achievements");
     if (list == doc.end() || !list->is_array()) return fail("/achievements", "expected an array");
     std::vector<AchievementsService::Description> result;
     for (size_t i = 0; i < list->size(); ++i) {
-        const nlohmann::json& item = (*list)[i];
-        std::string where = "/achievements/" + std::to_string(i);
+        const ContentReader::Json& item = (*list)[i];
+        std::string where = ContentReader::Pointer("/achievements", i);
         if (!item.is_object()) return fail(where, "expected an object");
         AchievementsService::Description d;
         std::pair<const char*, std::string*> fields[] = {
             {"id", &d.id}, {"title", &d.title}, {"unachievedDescription", &d.unachievedDescription}};
         for (auto& [key, value] : item.items())
             if (std::none_of(std::begin(fields), std::end(fields), [&](auto& f) { return key == f.first; }))
-                return fail(where + "/" + key, "unknown field");
+                return fail(ContentReader::Pointer(where, key), "unknown field");
         for (auto& [name, target] : fields) {
             auto f = item.find(name);
-            if (f == item.end() || !f->is_string()) return fail(where + "/" + name, "expected a string");
+            if (f == item.end() || !f->is_string())
+                return fail(ContentReader::Pointer(where, name), "expected a string");
             *target = f->get<std::string>();
         }
         if (d.id.empty()) return fail(where + "/id", "empty identifier");

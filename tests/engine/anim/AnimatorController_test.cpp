@@ -35,87 +35,95 @@ TEST(AnimatorControllerLoad, RejectsBadContentNamingFileAndProblem) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"{\"states\": [", "bad.json: [json.exception.parse_error.101] parse error at line 1, column 13"},
-        {With("", "", ""), "bad.json: states: expected a non-empty list of states"},
+        {"{\"states\": [", "bad.json: line 1, column 13: bad JSON: syntax error while parsing value"},
+        {"[]", "bad.json: wrong type: expected an object, got array"},
+        {"{\"states\": [], \"states\": [{\"name\": \"A\"}]}", "bad.json: /states: key given twice"},
+        {With("", "", ""), "bad.json: /states: expected a non-empty list of states"},
+        {With("", kStates, "", R"(, "clips": {"fade/out": {"lenth": 1}})"),
+         "bad.json: /clips/fade~1out/lenth: unknown key"},
+        {With(R"({"name": "n", "type": "int", "default": 3000000000})", kStates, ""),
+         "bad.json: /parameters/0/default: number out of range for an int"},
+        {With(R"({"name": "f", "type": "float", "default": 1e300})", kStates, ""),
+         "bad.json: /parameters/0/default: number out of range for a float"},
         {With(kParams, kStates, R"({"from": "A", "to": "Jmp"})"),
-         "bad.json: transitions[0].to: unknown state 'Jmp'"},
+         "bad.json: /transitions/0/to: unknown state 'Jmp'"},
         {With(kParams, kStates, R"({"from": "Z", "to": "B"})"),
-         "bad.json: transitions[0].from: unknown state 'Z'"},
+         "bad.json: /transitions/0/from: unknown state 'Z'"},
         {With(kParams, kStates,
               R"({"from": "A", "to": "B", "conditions": [{"parameter": "speed", "mode": "true"}]})"),
-         "bad.json: transitions[0].conditions[0].parameter: unknown parameter 'speed'"},
+         "bad.json: /transitions/0/conditions/0/parameter: unknown parameter 'speed'"},
         {With(kParams, kStates,
               R"({"from": "A", "to": "B", "conditions": [{"parameter": "go", "mode": "greater"}]})"),
-         "bad.json: transitions[0].conditions[0].mode: 'greater' does not apply to bool parameter 'go' (use "
+         "bad.json: /transitions/0/conditions/0/mode: 'greater' does not apply to bool parameter 'go' (use "
          "\"true\" "
          "or \"false\")"},
         {With(kParams, kStates,
               R"({"from": "A", "to": "B", "conditions": [{"parameter": "f", "mode": "equals"}]})"),
-         "bad.json: transitions[0].conditions[0].mode: 'equals' does not apply to float parameter 'f' (use "
+         "bad.json: /transitions/0/conditions/0/mode: 'equals' does not apply to float parameter 'f' (use "
          "\"greater\" or \"less\")"},
         {With(kParams, kStates,
               R"({"from": "A", "to": "B", "conditions": [{"parameter": "f", "mode": "less"}]})"),
-         "bad.json: transitions[0].conditions[0].value: missing"},
+         "bad.json: /transitions/0/conditions/0/value: missing"},
         {With(
              kParams, kStates,
              R"({"from": "A", "to": "B", "conditions": [{"parameter": "n", "mode": "equals", "value": 1.5}]})"),
-         "bad.json: transitions[0].conditions[0].value: expected an integer"},
+         "bad.json: /transitions/0/conditions/0/value: expected an integer"},
         {With(kParams, kStates,
               R"({"from": "A", "to": "B", "conditions": [{"parameter": "t", "value": 1}]})"),
-         "bad.json: transitions[0].conditions[0].value: a trigger condition takes no value"},
+         "bad.json: /transitions/0/conditions/0/value: a trigger condition takes no value"},
         {With(R"({"name": "go", "type": "bool", "default": 1})", kStates, ""),
-         "bad.json: parameters[0].default: expected true or false"},
+         "bad.json: /parameters/0/default: expected true or false"},
         {With(R"({"name": "v", "type": "vector"})", kStates, ""),
-         "bad.json: parameters[0].type: unknown parameter type 'vector' (float, int, bool or trigger)"},
+         "bad.json: /parameters/0/type: unknown parameter type 'vector' (float, int, bool or trigger)"},
         {With(R"({"name": "t", "type": "trigger", "default": true})", kStates, ""),
-         "bad.json: parameters[0].default: a trigger has no default (it starts unset)"},
+         "bad.json: /parameters/0/default: a trigger has no default (it starts unset)"},
         {With(R"({"name": "a", "type": "int"}, {"name": "a", "type": "float"})", kStates, ""),
-         "bad.json: parameters[1].name: parameter 'a' is declared twice"},
+         "bad.json: /parameters/1/name: parameter 'a' is declared twice"},
         {With("", R"({"name": "A"}, {"name": "A"})", ""),
-         "bad.json: states[1].name: state 'A' is declared twice"},
-        {With("", R"({"name": "A", "clp": "x"})", ""), "bad.json: states[0].clp: unknown key"},
+         "bad.json: /states/1/name: state 'A' is declared twice"},
+        {With("", R"({"name": "A", "clp": "x"})", ""), "bad.json: /states/0/clp: unknown key"},
         {With("", R"({"name": "A", "clip": "nowhere"})", ""),
-         "bad.json: states[0].clip: unknown clip 'nowhere'"},
-        {With("", kStates, "", R"(, "entry": "C")"), "bad.json: entry: unknown state 'C'"},
+         "bad.json: /states/0/clip: unknown clip 'nowhere'"},
+        {With("", kStates, "", R"(, "entry": "C")"), "bad.json: /entry: unknown state 'C'"},
         {With(kParams, kStates, R"({"from": "Any State", "to": "B"})"),
-         "bad.json: transitions[0]: a transition from \"Any State\" needs conditions or an exit time"},
+         "bad.json: /transitions/0: a transition from \"Any State\" needs conditions or an exit time"},
         {With(kParams, kStates, R"({"from": "A", "to": "B", "exitTime": 0.5})"),
-         "bad.json: transitions[0].exitTime: given without \"hasExitTime\": true"},
+         "bad.json: /transitions/0/exitTime: given without \"hasExitTime\": true"},
         {With(kParams, kStates, R"({"from": "A", "to": "B", "canTransitionToSelf": true})"),
-         "bad.json: transitions[0].canTransitionToSelf: only transitions from \"Any State\" take it"},
+         "bad.json: /transitions/0/canTransitionToSelf: only transitions from \"Any State\" take it"},
         {With(
              "",
              R"({"name": "A", "clip": {"length": 1, "curves": [{"property": "Transform.wobble", "keys": []}]}})",
              ""),
-         "bad.json: states[0].clip.curves[0].property: unknown property 'Transform.wobble'"},
+         "bad.json: /states/0/clip/curves/0/property: unknown property 'Transform.wobble'"},
         {With("", R"({"name": "A", "clip": {"length": 1, "curves": [{"property": "SpriteRenderer.color.a",
               "keys": [{"time": 0.5, "value": 1}, {"time": 0.2, "value": 0}]}]}})",
               ""),
-         "bad.json: states[0].clip.curves[0].keys[1].time: keys must be in time order"},
+         "bad.json: /states/0/clip/curves/0/keys/1/time: keys must be in time order"},
         {With("", R"({"name": "A", "clip": {"length": 0.5, "curves": [{"property": "SpriteRenderer.color.a",
               "keys": [{"time": 0.8, "value": 1}]}]}})",
               ""),
-         "bad.json: states[0].clip: a key or event lies after the clip's length (0.500000 s)"},
+         "bad.json: /states/0/clip: a key or event lies after the clip's length (0.500000 s)"},
         {With("", R"({"name": "A", "clip": {"sprites": [{"keys": [{"time": 0, "sprite": "frame_a"}]}]}})",
               ""),
-         "bad.json: states[0].clip.length: a clip needs a length greater than 0 (give \"length\" for a "
+         "bad.json: /states/0/clip/length: a clip needs a length greater than 0 (give \"length\" for a "
          "single-key "
          "clip)"},
         {With(
              "",
              R"({"name": "A", "clip": {"length": 1, "sprites": [{"keys": [{"time": 0, "sprite": "no_such_art"}]}]}})",
              ""),
-         "bad.json: states[0].clip.sprites[0].keys[0].sprite: unknown sprite 'no_such_art'"},
+         "bad.json: /states/0/clip/sprites/0/keys/0/sprite: unknown sprite 'no_such_art'"},
         {With("", R"({"name": "A", "clip": {"length": 1, "sprites": [{"property": "SpriteRenderer.color.r",
               "keys": [{"time": 0, "sprite": "frame_a"}]}]}})",
               ""),
-         "bad.json: states[0].clip.sprites[0].property: 'SpriteRenderer.color.r' takes numbers; put it under "
+         "bad.json: /states/0/clip/sprites/0/property: 'SpriteRenderer.color.r' takes numbers; put it under "
          "\"curves\""},
         {With(
              "",
              R"({"name": "A", "clip": {"length": 1, "events": [{"time": 0.5, "function": "Go", "int": 1, "float": 2}]}})",
              ""),
-         "bad.json: states[0].clip.events[0]: an event takes at most one argument (int, float, string or "
+         "bad.json: /states/0/clip/events/0: an event takes at most one argument (int, float, string or "
          "bool)"},
     };
     auto s = std::make_unique<Sprite>();
@@ -131,12 +139,13 @@ TEST(AnimatorControllerLoad, ReadsParametersStatesAndTransitions) {
     animtest::RegisterForTests();
     std::string error;
     auto c = AnimatorController::Parse(
-        With(kParams, R"({"name": "A", "speed": 2}, {"name": "B", "loop": true})",
-             R"({"from": "Any State", "to": "A", "conditions": [{"parameter": "t"}]},
+        "// Comments are allowed, as in every content file.\n" +
+            With(kParams, R"({"name": "A", "speed": 2}, {"name": "B", "loop": true})",
+                 R"({"from": "Any State", "to": "A", "conditions": [{"parameter": "t"}]},
                                                {"from": "A", "to": "B", "hasExitTime": true, "exitTime": 0.5,
                                                 "duration": 0.25,
                                                 "conditions": [{"parameter": "n", "mode": "notEquals", "value": 2}]})",
-             R"(, "entry": "B")"),
+                 R"(, "entry": "B")"),
         "c", "c.json", error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->entryState(), 1);

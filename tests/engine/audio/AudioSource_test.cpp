@@ -242,10 +242,11 @@ TEST_F(AudioClipLoadTest, BadRecipesFailWithTheFileNamed) {
         const char* name;
         std::string message;
     };
-    for (const Case& c : {Case{"broken", "broken.json: [json.exception.parse_error"},
-                          Case{"list", "list.json: expected a sound recipe object"},
-                          Case{"negative", "negative.json: length: expected a number of seconds (0 or more)"},
-                          Case{"missing", "cannot open " + (dir / "audio" / "missing.json").string()}}) {
+    for (const Case& c :
+         {Case{"broken", "broken.json: line 1, column 10: bad JSON: syntax error"},
+          Case{"list", "list.json: wrong type: expected a sound recipe object, got array"},
+          Case{"negative", "negative.json: /length: expected a number of seconds (0 or more)"},
+          Case{"missing", (dir / "audio" / "missing.json").string() + ": cannot open file"}}) {
         std::string error;
         EXPECT_FALSE(Resources::Get<AudioClip>(c.name, &error));
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;

@@ -38,5 +38,9 @@ TEST(TapList, RefusesABadLineNamingIt) {
     }
     std::string error;
     EXPECT_TRUE(engine::ReadTapList("/nonexistent/level.taps", &error).empty());
-    EXPECT_EQ(error, "/nonexistent/level.taps: cannot open");
+    EXPECT_EQ(error, "/nonexistent/level.taps: cannot open file");
+    // A folder given for a tap list is refused, not read as a run without taps.
+    error.clear();
+    EXPECT_TRUE(engine::ReadTapList(dir.path(), &error).empty());
+    EXPECT_EQ(error, dir.path() + ": cannot open file: it is a folder");
 }

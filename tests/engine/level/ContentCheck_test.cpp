@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/level/LevelFixtures.h"
 
 using namespace engine;
@@ -52,6 +54,41 @@ TEST_F(LevelTest, ContentCheckPassesSoundContentAndNamesEveryBrokenFile) {
     EXPECT_EQ(errors[2], content.Path("levels/spare.json") +
                              ": line 1, column 1: no rabbit: a level needs one object tagged \"MPlayer\"");
     EXPECT_NE(errors[3].find("Nowhere"), std::string::npos) << errors[3];
+}
+
+// The content check and the game read the build list the same way and report the same line.
+TEST_F(LevelTest, ABrokenBuildListIsTheSameOneLineForTheCheckAndTheGame) {
+    content.Write("scenes/boot.json", R"({"objects": []})");
+    const std::string file = content.Path("build.json");
+    const std::string longName = "scenes/" + std::string(300, 's') + ".json";
+    struct Case {
+        std::string text, error;
+        bool gameReportsIt = true;  // false: only loading the entry would show it
+    } cases[] = {
+        {"[\"scenes/boot.json\"]",
+         file + ": wrong type: expected the build list {\"scenes\": [...]}, got array"},
+        {R"({"scenes": ["scenes/boot.json"], "scenes": []})", file + ": /scenes: key given twice"},
+        {R"({"scenes": "scenes/boot.json"})", file + ": /scenes: expected a list of scene files"},
+        {R"({"scenes": ["scenes/boot.json", 3]})", file + ": /scenes/1: expected a scene file path"},
+        {"{\"scenes\": [\n  \"scenes/boot.json\",\n]}",
+         file +
+             ": line 3, column 1: bad JSON: syntax error while parsing value - unexpected ']'; expected '[', "
+             "'{', or a literal"},
+        // A path too long for the system is a missing file, not a crash of the check.
+        {R"({"scenes": [")" + longName + "\"]}", content.Path(longName) + ": missing (build index 0)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        content.Write("build.json", c.text);
+        Engine e;
+        LogCapture log;
+        std::vector<std::string> errors = ContentCheck::Run();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0], c.error);
+        if (!c.gameReportsIt) continue;
+        EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 0);
+        EXPECT_EQ(log.Count(c.error), 1) << ::testing::PrintToString(log.lines().size());
+    }
 }
 
 }  // namespace

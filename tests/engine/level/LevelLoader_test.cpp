@@ -159,6 +159,9 @@ struct BadLevel {
 TEST_F(LevelTest, AMalformedLevelFailsWithOneMessageNamingLineColumnAndProblem) {
     const std::string okMap = R"(    "...",
     "###")";
+    const std::string kRabbitAndPortal =
+        R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})";
+    const std::string kLongName(300, 'p');
     const BadLevel cases[] = {
         {"JSON syntax", "{\n  \"map\": [\"#\",]\n}", "line 2, column 15: bad JSON: "},
         {"unknown legend character", Level(R"(    "...",
@@ -243,6 +246,21 @@ TEST_F(LevelTest, AMalformedLevelFailsWithOneMessageNamingLineColumnAndProblem) 
          "line 1, column 19: legend key '##' must be one printable ASCII character"},
         {"'.' given a meaning", R"({"legend": {".": {"tile": "grass"}}, "map": ["#"]})",
          "line 1, column 18: '.' is always empty and cannot be given a meaning"},
+        // A name longer than the system allows in a path is a missing prefab, never a crash.
+        {"placed prefab name too long for a path", Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]},
+    {"prefab": "Portal", "at": [2, 1]}, {"prefab": ")" + kLongName + R"(", "at": [1, 1]})"),
+         "line 9, column 52: unknown prefab '" + kLongName + "' (no file prefabs/" + kLongName + ".json)"},
+        {"base prefab name too long for a path",
+         Level(okMap, kRabbitAndPortal, "  \"base\": [\"" + kLongName + "\"],\n"),
+         "line 3, column 12: unknown prefab '" + kLongName + "' (no file prefabs/" + kLongName + ".json)"},
+        {"tile size beyond a float", Level(okMap, kRabbitAndPortal, "  \"tileSize\": 1e39,\n"),
+         "line 3, column 15: tileSize must be a positive number of world units"},
+        {"offset beyond a float", Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1], "offset": [1e39, 0]},
+    {"prefab": "Portal", "at": [2, 1]})"),
+         "line 8, column 50: number out of range for [x, y]"},
+        {"sorting order beyond an int",
+         R"({"legend": {"#": {"tile": "grass", "sortingOrder": 4294967296}}, "map": ["#"]})",
+         "line 1, column 52: number out of range for int"},
     };
     for (const BadLevel& c : cases) {
         std::string error;

@@ -14,8 +14,9 @@ using testing_support::ScopedDataDir;
 using testing_support::WriteFile;
 
 namespace {
-const char* kDescriptions = R"({"achievements": [
-    {"id": "first_stage", "title": "First Steps", "unachievedDescription": "Complete level 1."},
+const char* kDescriptions = R"(// Comments are allowed here as in every content file.
+{"achievements": [
+    {"id": "first_stage", "title": "First Steps", "unachievedDescription": "Complete level 1."}, /* level 1 */
     {"id": "crush_it_10", "title": "Crush Ten", "unachievedDescription": "Stomp 10 enemies."}
 ]})";
 
@@ -189,6 +190,11 @@ TEST_F(AchievementsFixture, BadDescriptionFilesAreReportedAndLoadNothing) {
     const Case cases[] = {
         {"syntax error", "{\"achievements\": [\n  {\"id\": }]}", "line 2, column"},
         {"missing list", "{}", "/achievements: expected an array"},
+        {"not an object", "[]",
+         ": wrong type: expected the achievements {\"achievements\": [...]}, got array"},
+        {"key given twice",
+         R"({"achievements": [{"id": "a", "title": "t", "unachievedDescription": "d", "title": "u"}]})",
+         ": /achievements/0/title: key given twice"},
         {"missing title", R"({"achievements": [{"id": "a", "unachievedDescription": "d"}]})",
          "/achievements/0/title: expected a string"},
         {"wrong type", R"({"achievements": [{"id": 5, "title": "t", "unachievedDescription": "d"}]})",

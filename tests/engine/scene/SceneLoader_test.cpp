@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneData.h"
@@ -51,6 +53,12 @@ const BadFile kBadFiles[] = {
     {"wrong type in a list",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"numbers": [1, "2"]}}]}]})",
      "{file}: /objects/0/components/0/fields/numbers/1: wrong type: expected int, got string"},
+    {"float beyond its range",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"speed": -1e39}}]}]})",
+     "{file}: /objects/0/components/0/fields/speed: number out of range for float"},
+    {"int beyond its range",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"numbers": [1, 3000000000]}}]}]})",
+     "{file}: /objects/0/components/0/fields/numbers/1: number out of range for int"},
     {"fraction for an int",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"count": 2.5}}]}]})",
      "{file}: /objects/0/components/0/fields/count: wrong type: expected int, got number 2.5"},
@@ -326,6 +334,61 @@ TEST_F(SceneFiles, ReadingTouchesNoObjectSoItMayRunOffTheMainThread) {
     EXPECT_EQ(error,
               Expand(file + ": /objects/0/components/0/fields/icon: missing sprite 'nosuch': cannot open "
                             "{root}/art/nosuch.svg"));
+}
+
+// A scene whose objects hold each other `depth` levels deep.
+std::string NestedScene(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "a", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(SceneFiles, DeepNestingHugeNumbersAndImpossiblePathsFailWithOneLine) {
+    const std::string deep = " levels of nested lists and objects (content is never this deep)";
+    const std::string longName(300, 'p');
+    content.Write("prefabs/Deep.json", R"({"components": [{"type": "Fixture", "fields": {"numbers": )" +
+                                           std::string(100000, '[') + std::string(100000, ']') + "}}]}");
+    std::filesystem::create_directories(content.Path("scenes/folder.json"));
+    struct Case {
+        const char* what;
+        std::string scene;  // empty: the folder
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Objects 32 deep: the 32nd opens the 65th level, at column 14 + 31 * 27.
+        {"children too deep", NestedScene(20000), "{file}: line 1, column 851: more than 64" + deep},
+        {"a deep value in a prefab's field", R"({"objects": [{"prefab": "Deep"}]})",
+         "{file}: /objects/0/prefab: bad prefab 'Deep': {root}/prefabs/Deep.json: line 1, column 119: more "
+         "than 64" +
+             deep},
+        {"a number beyond a double",
+         R"({"objects": [{"components": [{"type": "Fixture", "fields": {"speed": 1e999}}]}]})",
+         "{file}: line 1, column 70: bad JSON: number '1e999' is out of range (beyond ±1.8e308)"},
+        {"a prefab name too long for a path", R"({"objects": [{"prefab": ")" + longName + "\"}]}",
+         "{file}: /objects/0/prefab: missing prefab '" + longName + "': {root}/prefabs/" + longName +
+             ".json: cannot open file"},
+        {"a folder", "", "{file}: cannot open file: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file =
+            c.scene.empty() ? content.Path("scenes/folder.json") : content.Write("scenes/bad.json", c.scene);
+        std::string expected = c.expected;
+        for (size_t at; (at = expected.find("{file}")) != std::string::npos;) expected.replace(at, 6, file);
+        std::string error;
+        EXPECT_EQ(SceneLoader::LoadScene(file, 4, error), nullptr);
+        EXPECT_EQ(error, Expand(expected));
+        EXPECT_EQ(Fixture::alive, 0);
+    }
+    // Real scenes nest a few levels: 31 objects inside each other still load.
+    std::string error;
+    std::unique_ptr<Scene> scene =
+        SceneLoader::LoadScene(content.Write("scenes/ok.json", NestedScene(31)), 4, error);
+    ASSERT_NE(scene, nullptr) << error;
+    std::string innermost = "a";
+    for (int i = 1; i < 31; ++i) innermost += "/a";
+    EXPECT_NE(scene->Find(innermost), nullptr);
 }
 
 }  // namespace

@@ -1,18 +1,16 @@
 #include "engine/audio/synth/SoundRecipe.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/ContentReader.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
 namespace {
-using json = nlohmann::json;
+using json = ContentReader::Json;
 
 // The longest sounds a recipe may ask for; anything longer is a typo, not a sound.
 constexpr float kMaxEffectSeconds = 10.0f;
@@ -39,8 +37,8 @@ public:
     Fields& Number(const char* key, float& dst, float lo, float hi) {
         setters_[key] = [&dst, lo, hi, key](const json& v) -> std::string {
             if (!v.is_number()) return std::string("\"") + key + "\" must be a number";
-            float f = v.get<float>();
-            if (!std::isfinite(f) || f < lo || f > hi) {
+            float f = 0.0f;
+            if (!ContentReader::ToFloat(v, f) || f < lo || f > hi) {
                 std::ostringstream s;
                 s << "\"" << key << "\" must lie in " << lo << " .. " << hi;
                 return s.str();
@@ -54,12 +52,17 @@ public:
         setters_[key] = std::move(fn);
         return *this;
     }
+    // `where` is the object's JSON pointer; a problem is "<pointer>: <problem>".
     std::string Read(const json& obj, const std::string& where) const {
-        if (!obj.is_object()) return where + ": expected an object";
+        if (!obj.is_object())
+            return ContentReader::Message("", where, ContentReader::WrongType(obj, "an object"));
         for (auto& [key, value] : obj.items()) {
+            std::string at = ContentReader::Pointer(where, key);
             auto it = setters_.find(key);
-            if (it == setters_.end()) return where + ": unknown key \"" + key + "\"";
-            if (std::string e = it->second(value); !e.empty()) return where + ": " + e;
+            if (it == setters_.end()) return ContentReader::Message("", at, "unknown key \"" + key + "\"");
+            // A problem inside a nested object already names its own place.
+            if (std::string e = it->second(value); !e.empty())
+                return e.front() == '/' ? e : ContentReader::Message("", at, e);
         }
         return {};
     }
@@ -157,18 +160,16 @@ size_t SoundRecipe::SampleCount(int sampleRate) const {
     return total;
 }
 
-bool SoundRecipe::Parse(const std::string& text, SoundRecipe& out, std::string& error) {
+bool SoundRecipe::Parse(const std::string& text, SoundRecipe& out, std::string& error,
+                        const std::string& file) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = e.what();  // names the line and column of the fault
+    if (!ContentReader::ParseObject(text, file, "a sound recipe {\"kind\": ...}", doc, error)) return false;
+    auto fail = [&](const std::string& where, const std::string& problem) {
+        error = ContentReader::Message(file, where, problem);
         return false;
-    }
-    if (!doc.is_object() || !doc.contains("kind") || !doc["kind"].is_string()) {
-        error = "a recipe needs \"kind\": \"effect\" or \"tune\"";
-        return false;
-    }
+    };
+    if (!doc.contains("kind") || !doc["kind"].is_string())
+        return fail(doc.contains("kind") ? "/kind" : "", "a recipe needs \"kind\": \"effect\" or \"tune\"");
     SoundRecipe r;
     r.name = out.name;
     std::string kind = doc["kind"].get<std::string>();
@@ -231,9 +232,9 @@ bool SoundRecipe::Parse(const std::string& text, SoundRecipe& out, std::string& 
                         .Number("release", voice.release, 0.0f, 4.0f)
                         .Number("octave", octave, -4.0f, 4.0f)
                         .Custom("notes", [&voice](const json& n) { return ReadNotes(n, voice.notes); });
-                    if (std::string e = f.Read(v[i], "voices[" + std::to_string(i) + "]"); !e.empty())
-                        return e;
-                    if (voice.notes.empty()) return "voices[" + std::to_string(i) + "]: \"notes\" is missing";
+                    std::string at = ContentReader::Pointer("/voices", i);
+                    if (std::string e = f.Read(v[i], at); !e.empty()) return e;
+                    if (voice.notes.empty()) return ContentReader::Message("", at, "\"notes\" is missing");
                     float shift = std::pow(2.0f, std::round(octave));
                     for (Note& n : voice.notes) n.frequency *= shift;
                     r.voices.push_back(std::move(voice));
@@ -241,43 +242,26 @@ bool SoundRecipe::Parse(const std::string& text, SoundRecipe& out, std::string& 
                 return {};
             });
     } else {
-        error = "\"kind\" must be \"effect\" or \"tune\"";
-        return false;
+        return fail("/kind", "\"kind\" must be \"effect\" or \"tune\"");
     }
-    if (std::string e = top.Read(doc, kind); !e.empty()) {
-        error = e;
-        return false;
-    }
-    if (r.kind == Kind::Tune && r.voices.empty()) {
-        error = "tune: \"voices\" is missing";
-        return false;
-    }
+    if (std::string e = top.Read(doc, ""); !e.empty()) return fail("", e);  // e: "<pointer>: <problem>"
+    if (r.kind == Kind::Tune && r.voices.empty()) return fail("", "a tune's \"voices\" is missing");
     float limit = r.kind == Kind::Effect ? kMaxEffectSeconds : kMaxTuneSeconds;
     if (!(r.Duration() > 0.0f) || r.Duration() > limit) {
         std::ostringstream s;
-        s << kind << ": length " << r.Duration() << " s is outside 0 .. " << limit << " s";
-        error = s.str();
-        return false;
+        s << "length " << r.Duration() << " s is outside 0 .. " << limit << " s for "
+          << (r.kind == Kind::Effect ? "an effect" : "a tune");
+        return fail("", s.str());
     }
     out = std::move(r);
     return true;
 }
 
 bool SoundRecipe::Load(const std::string& name, SoundRecipe& out, std::string& error) {
-    std::string path = Resources::ContentPath("audio/" + name + ".json");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string path = Resources::ContentPath("audio/" + name + ".json"), text;
+    if (!ContentReader::ReadText(path, text, error)) return false;
     out.name = name;
-    if (!Parse(text.str(), out, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    return Parse(text, out, error, path);
 }
 
 }  // namespace engine

@@ -66,9 +66,11 @@ struct SoundRecipe {
     float tempo = 120.0f;
     std::vector<Voice> voices;
 
-    /// Reads a recipe from JSON text. On failure returns false with `error` naming the key and the
-    /// problem (unknown key, wrong type, value out of range, bad note).
-    static bool Parse(const std::string& text, SoundRecipe& out, std::string& error);
+    /// Reads a recipe from JSON text (through `ContentReader`: comments allowed). On failure returns
+    /// false with `error` one line: `file` (left out when empty), the JSON pointer or line and
+    /// column, and the problem (unknown key, wrong type, value out of range, bad note).
+    static bool Parse(const std::string& text, SoundRecipe& out, std::string& error,
+                      const std::string& file = {});
     /// Reads content/audio/<name>.json (through `Resources::ContentPath`).
     static bool Load(const std::string& name, SoundRecipe& out, std::string& error);
     /// Frequency in Hz of a note name such as "A4" (440), "C#5" or "Eb3"; 0 for a rest ("R", "-"),

@@ -118,26 +118,32 @@ TEST(SoundRecipe, FaultsAreNamed) {
         const char* text;
         const char* fragment;
     } cases[] = {
-        {R"({"kind":"effect","frequncy":440})", "unknown key \"frequncy\""},
-        {R"({"kind":"effect","wave":"pulse"})", "\"wave\" must be"},
-        {R"({"kind":"effect","volume":3})", "\"volume\" must lie in"},
-        {R"({"kind":"effect","decay":"long"})", "\"decay\" must be a number"},
-        {R"({"kind":"effect","sustain":0,"decay":0})", "length 0"},
-        {R"({"kind":"song"})", "\"kind\" must be"},
-        {R"({"wave":"sine"})", "needs \"kind\""},
-        {R"({"kind":"tune","voices":[{"notes":"C5:1 X5:1"}]})", "bad note \"X5:1\""},
-        {R"({"kind":"tune","voices":[{"notes":"C5:0"}]})", "bad length"},
-        {R"({"kind":"tune","voices":[{"wave":"sine"}]})", "\"notes\" is missing"},
-        {R"({"kind":"tune","voices":[]})", "non-empty list"},
-        {R"({"kind":"tune"})", "\"voices\" is missing"},
-        {"{\"kind\":\n\"effect\",,}", "line 2"},
+        {R"({"kind":"effect","frequncy":440})", "x.json: /frequncy: unknown key \"frequncy\""},
+        {R"({"kind":"effect","wave":"pulse"})", "x.json: /wave: \"wave\" must be"},
+        {R"({"kind":"effect","volume":3})", "x.json: /volume: \"volume\" must lie in"},
+        {R"({"kind":"effect","volume":1e300})", "x.json: /volume: \"volume\" must lie in"},
+        {R"({"kind":"effect","decay":"long"})", "x.json: /decay: \"decay\" must be a number"},
+        {R"({"kind":"effect","sustain":0,"decay":0})", "x.json: length 0"},
+        {R"({"kind":"song"})", "x.json: /kind: \"kind\" must be"},
+        {R"({"wave":"sine"})", "x.json: a recipe needs \"kind\""},
+        {R"(["effect"])", "x.json: wrong type: expected a sound recipe"},
+        {R"({"kind":"tune","voices":[{"notes":"C5:1 X5:1"}]})", "x.json: /voices/0/notes: bad note \"X5:1\""},
+        {R"({"kind":"tune","voices":[{"notes":"C5:0"}]})", "x.json: /voices/0/notes: bad length"},
+        {R"({"kind":"tune","voices":[{"wave":"sine"}]})", "x.json: /voices/0: \"notes\" is missing"},
+        {R"({"kind":"tune","voices":[{"notes":"C5:1"}, {"octave":"up"}]})", "x.json: /voices/1/octave: "},
+        {R"({"kind":"tune","voices":[]})", "x.json: /voices: \"voices\" must be a non-empty list"},
+        {R"({"kind":"tune"})", "x.json: a tune's \"voices\" is missing"},
+        {"{\"kind\":\n\"effect\",,}", "x.json: line 2, column 10: bad JSON: syntax error"},
+        {R"({"kind":"effect","kind":"tune"})", "x.json: /kind: key given twice"},
     };
     for (auto& c : cases) {
         SoundRecipe r;
         std::string error;
-        EXPECT_FALSE(SoundRecipe::Parse(c.text, r, error)) << c.text;
-        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.text << " -> " << error;
+        EXPECT_FALSE(SoundRecipe::Parse(c.text, r, error, "x.json")) << c.text;
+        EXPECT_EQ(error.rfind(c.fragment, 0), 0u) << c.text << " -> " << error;
     }
+    // Comments are allowed, as in every content file.
+    Parsed("// a short blip\n{\"kind\": \"effect\", /* high */ \"frequency\": 880}");
 }
 
 TEST(SoundRecipe, EveryContentRecipeRendersAudibly) {
