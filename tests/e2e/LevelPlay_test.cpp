@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ std::vector<int> LevelsWithTapLists() {
 struct CheckpointRun {
     int level, checkpoint;
 };
+
+void PrintTo(const CheckpointRun& r, std::ostream* os) {
+    *os << "level " << r.level << ", checkpoint " << r.checkpoint;
+}
 
 std::vector<CheckpointRun> CheckpointRuns() {
     std::vector<CheckpointRun> runs;
