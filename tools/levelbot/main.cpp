@@ -12,7 +12,8 @@
 // Positions are world units. A line of another kind, with a number missing or one too many, stops
 // the bot with "file:line: problem" (exit 2).
 //
-// Runs (each takes a minute or two with 6 jobs; build the release preset first):
+// Runs (with 6 jobs one takes from half a minute to six minutes, the longer the course the longer;
+// build the release preset first):
 //   levelbot --level N --route tests/e2e/levels/levelN.route --out tests/e2e/levels/levelN.taps
 //       from the start of the level;
 //   levelbot --level N --checkpoint K --route tests/e2e/levels/levelN.route
