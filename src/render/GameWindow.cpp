@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputActions.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
@@ -20,8 +21,6 @@
 namespace render {
 namespace {
 constexpr int kDefaultFrameRate = 60;
-constexpr float kFixedFrame = 1.0f / 60.0f;
-constexpr float kLongestFrame = 0.1f;  // a stall (window drag, debugger) counts as one slow frame
 }  // namespace
 
 GameWindow::GameWindow() = default;
@@ -267,6 +266,7 @@ int GameWindow::Run(engine::Engine& engine) {
     int exitCode = 0;
     int framesThisRun = 0;
     quit_ = false;
+    clock_.Reset();
     while (!quit_) {
         uint64_t frameStart = SDL_GetPerformanceCounter();
         PollEvents(engine);
@@ -275,15 +275,21 @@ int GameWindow::Run(engine::Engine& engine) {
             // Nothing to show: wait for the window to come back instead of spinning.
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
+            clock_.Reset();
             continue;
         }
-        float measured = static_cast<float>(static_cast<double>(frameStart - last) / freq);
-        float dt = measured;
+        const double measured = static_cast<double>(frameStart - last) / freq;
         last = frameStart;
-        if (options_.frames > 0 || options_.fixedStep) dt = kFixedFrame;
-        dt = std::clamp(dt, 0.0f, kLongestFrame);
-
-        engine.UpdateFrame(dt);
+        // The game always advances in whole frames of 1/60 s, one physics step each. A counted run
+        // or a replay runs one per loop whatever the clock says; normal play runs as many as the
+        // clock has made due (none when the loop came early) and draws the last of them.
+        const int due = options_.frames > 0 || options_.fixedStep ? 1 : clock_.Advance(measured);
+        if (due == 0) {
+            Pace(frameStart);
+            continue;
+        }
+        for (int i = 1; i < due; ++i) engine.RunFrame(engine::kFixedDeltaTime);
+        engine.UpdateFrame(engine::kFixedDeltaTime);
         if (onFrame) onFrame(engine);
         renderer_->DrawFrame(engine, drawableW_, drawableH_);
         engine.EndFrame();
@@ -302,7 +308,7 @@ int GameWindow::Run(engine::Engine& engine) {
         SDL_RenderPresent(sdl_);
         float workMs =
             static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq * 1000.0);
-        renderer_->SetFrameTimes(measured * 1000.0f, workMs);
+        renderer_->SetFrameTimes(static_cast<float>(measured * 1000.0), workMs);
         if (lastFrame) break;
         Pace(frameStart);
     }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "render/AudioOutput.h"
+#include "render/FrameClock.h"
 #include "render/Renderer.h"
 #include "render/SdlInput.h"
 #include "render/WindowSettings.h"
@@ -18,8 +19,9 @@ class Scene;
 namespace render {
 
 /// The game's window and main loop: SDL video, the renderer, sound, input, window state, frame
-/// pacing, screenshots. Runs an engine frame by frame: input → UpdateFrame → draw → EndFrame →
-/// captures → present.
+/// pacing, screenshots. Each loop polls input, runs the game frames of 1/60 s that are due
+/// (`FrameClock`; the earlier ones whole, the last as UpdateFrame → draw → EndFrame), serves
+/// captures and presents.
 class GameWindow {
 public:
     struct Options {
@@ -34,15 +36,16 @@ public:
         std::string settingsPath;
         /// Captures the game asks for land in this folder (empty: captures are refused).
         std::string screenshotDir;
-        /// > 0: each `Run` stops after this many frames (tests, benchmarks). Frames then advance game time by
-        /// exactly 1/60 s, so the result does not depend on the machine's speed.
+        /// > 0: each `Run` stops after this many frames (tests, benchmarks). Each loop then runs exactly
+        /// one game frame, so the result does not depend on the machine's speed.
         int frames = 0;
         /// With `frames`: the last frame is written here as PNG.
         std::string capturePath;
         /// No frame pacing (benchmarks): run as fast as the machine draws.
         bool unpaced = false;
-        /// Every frame advances game time by exactly 1/60 s while still paced to the clock: a
-        /// recorded tap list then plays the same in the window as headless.
+        /// Each loop runs exactly one game frame while still paced to the clock, so a recorded tap list
+        /// plays frame by frame as headless even when the machine cannot keep up. (Normal play runs
+        /// the same 1/60 s frames, as many as the clock has made due.)
         bool fixedStep = false;
         /// Focus loss and minimising pause the game (off for replays, which must not be disturbed).
         bool pauseOnFocusLoss = true;
@@ -68,8 +71,8 @@ public:
     /// Changes `Options::frames` for the next `Run` (0: run until the window closes).
     void SetFrameLimit(int frames) { options_.frames = frames; }
 
-    /// Called once per frame after UpdateFrame and before drawing. SDL events pushed here are
-    /// read at the start of the next frame.
+    /// Called once per drawn frame, after its UpdateFrame and before drawing (catch-up frames that
+    /// are not drawn do not call it). SDL events pushed here are read at the start of the next loop.
     std::function<void(engine::Engine&)> onFrame;
     /// Called when the application is paused (focus lost or minimised) or resumed.
     std::function<void(bool paused)> onPause;
@@ -80,7 +83,7 @@ public:
     AudioOutput& audio() { return audio_; }
     SDL_Renderer* sdlRenderer() { return sdl_; }
     SDL_Window* sdlWindow() { return window_; }
-    /// Frames run so far and the wall-clock seconds they took (benchmarks).
+    /// Frames drawn so far and the wall-clock seconds they took (benchmarks).
     int framesRun() const { return framesRun_; }
     double secondsRun() const { return secondsRun_; }
     /// Sum over the frames run of their render calls.
@@ -117,6 +120,7 @@ private:
     bool captureFailed_ = false;
     std::string pendingPath_;
     engine::Engine* attached_ = nullptr;
+    FrameClock clock_;
     std::function<void(engine::Scene&)> previousActivated_;
 };
 

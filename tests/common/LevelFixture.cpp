@@ -1,12 +1,16 @@
 #include "LevelFixture.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/anim/AnimationModule.h"
 #include "engine/core/Camera.h"
+#include "engine/EngineModules.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -90,10 +94,13 @@ engine::Animator* LevelFixture::AddAnimator(GameObject* go) {
     return a;
 }
 
-LevelFixture::LevelFixture(Vec2 rabbitPos, bool withFloor, int sceneNumber_) : sceneNumber(sceneNumber_) {
-    // Copies of templates (the dust pools) need the registered types.
+LevelFixture::LevelFixture(Vec2 rabbitPos, bool withFloor, int sceneNumber_)
+    : LevelFixture(Parts{Part::Code, Part::Code, rabbitPos, withFloor, sceneNumber_}) {}
+
+LevelFixture::LevelFixture(const Parts& parts) : sceneNumber(parts.sceneNumber) {
+    // Copies of templates (the dust pools) and the prefabs need the registered types.
     static const bool registered = [] {
-        engine::RegisterAnimationModule(engine::TypeRegistry::Global());
+        engine::RegisterEngineComponents(engine::TypeRegistry::Global());
         game::RegisterComponents(engine::TypeRegistry::Global());
         return true;
     }();
@@ -110,12 +117,95 @@ LevelFixture::LevelFixture(Vec2 rabbitPos, bool withFloor, int sceneNumber_) : s
     // Camera with follow and shake.
     cameraObj = s.CreateGameObject("Main Camera");
     cameraObj->SetTag("MainCamera");
-    cameraObj->transform().SetPosition({rabbitPos.x, rabbitPos.y, -10});
+    cameraObj->transform().SetPosition({parts.rabbitPos.x, parts.rabbitPos.y, -10});
     cameraObj->AddComponent<engine::Camera>();
     cam = cameraObj->AddComponent<game::CameraMovement>();
     shake = cameraObj->AddComponent<game::ScreenShake>();
 
-    // Level interface.
+    if (parts.interface == Part::Code) BuildCodeInterface(s);
+    if (parts.interface == Part::Prefab) {
+        uiObj = PlacePrefab("LevelUI", {0, 0});
+        ui = uiObj ? uiObj->GetComponent<game::UI>() : nullptr;
+        if (ui) {
+            gameOverPanel = ui->gameOverPanel.get();
+            endLevelPanel = ui->endLevelPanel.get();
+            pausePanel = ui->pausePanel.get();
+            pausebutton = ui->pausebutton.get();
+            carrotCounter = ui->carrotCounter.get();
+            keysCounter = ui->keysCounter.get();
+            freeTxt = ui->freeTxt.get();
+            panelRate = ui->panel_Rate.get();
+            lvlEndKey[0] = ui->lvlEndKey1.get();
+            lvlEndKey[1] = ui->lvlEndKey2.get();
+            lvlEndKey[2] = ui->lvlEndKey3.get();
+            carrotTxt = ui->carrotCounterTxt.get();
+            keysTxt = ui->keysCounterTxt.get();
+            continueButton = ui->mainContinueButton.get();
+            if (pausebutton) pauseButton = pausebutton->GetComponent<engine::Button>();
+            if (panelRate) rateGroup = panelRate->GetComponent<engine::CanvasGroup>();
+        }
+        if (engine::Transform* t = uiObj ? uiObj->transform().Find("TapToStart") : nullptr)
+            tapToStart = &t->gameObject();
+    }
+
+    if (parts.rabbit == Part::Code) BuildCodeRabbit(s, parts.rabbitPos);
+    if (parts.rabbit == Part::Prefab) {
+        // The prefab's collider sits 5 units below the object, at the feet.
+        rabbit = PlacePrefab("Rabbit", {parts.rabbitPos.x, parts.rabbitPos.y + 5});
+        if (rabbit) {
+            player = rabbit->GetComponent<game::PlayerController>();
+            body = rabbit->GetComponent<engine::BoxCollider2D>();
+            rb = rabbit->GetComponent<engine::Rigidbody2D>();
+            sprite = rabbit->GetComponent<engine::SpriteRenderer>();
+            rabbitAnim = rabbit->GetComponent<engine::Animator>();
+            if (engine::Transform* templates = rabbit->transform().Find("Templates"))
+                for (engine::Transform* c : templates->children())
+                    if (c->gameObject().name().rfind("Dust_", 0) == 0)
+                        dustTemplates.push_back(&c->gameObject());
+            if (player) {
+                deathAnim = player->deathAnim.get();
+                // Linked as a level links them.
+                if (tapToStart) player->tapToStartText = tapToStart;
+                auto part = [&](const char* path) -> GameObject* {
+                    engine::Transform* t = uiObj ? uiObj->transform().Find(path) : nullptr;
+                    return t ? &t->gameObject() : nullptr;
+                };
+                player->tutorialWindow1 = part("TutorialWindow1");
+                player->tutorialWindow2 = part("TutorialWindow2");
+            }
+        }
+    }
+    if (rabbit) cam->target = rabbit;
+
+    if (parts.withFloor) AddFloor({0, -kTile / 2}, {4000, kTile});
+
+    if (player) {
+        player->gameStartEvent.Subscribe(nullptr, [this] { ++gameStartCount; });
+        player->deathEvent.Subscribe(nullptr, [this] { ++deathCount; });
+        player->portalCollisionEvent.Subscribe(nullptr, [this] { ++portalCount; });
+    }
+    if (ui) {
+        ui->pauseONEvent.Subscribe(nullptr, [this] { ++pauseOnCount; });
+        ui->pauseOFFEvent.Subscribe(nullptr, [this] { ++pauseOffCount; });
+        ui->continueEvent.Subscribe(nullptr, [this] { ++continueCount; });
+    }
+}
+
+GameObject* LevelFixture::PlacePrefab(const char* name, Vec2 at) {
+    std::string error;
+    const engine::Prefab* prefab = engine::Prefab::Load(name, &error);
+    if (!prefab) throw std::runtime_error(std::string("fixture prefab ") + name + ": " + error);
+    bool rootActive = true;
+    GameObject* partial = nullptr;
+    GameObject* root =
+        engine::SceneLoader::BuildPrefab(*prefab, *scene_, nullptr, rootActive, partial, error);
+    if (!root) throw std::runtime_error(std::string("fixture prefab ") + name + ": " + error);
+    root->transform().SetPosition({at.x, at.y, 0});
+    root->SetActive(rootActive);
+    return root;
+}
+
+void LevelFixture::BuildCodeInterface(engine::Scene& s) {
     GameObject* canvas = s.CreateGameObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
     s.CreateGameObject("EventSystem")->AddComponent<engine::EventSystem>();
@@ -176,10 +266,14 @@ LevelFixture::LevelFixture(Vec2 rabbitPos, bool withFloor, int sceneNumber_) : s
     ui->panel_Rate = panelRate;
     ui->storePageURL = "https://store.example.org/quickhop";
 
-    // Rabbit: body box collider first, then its body.
+    tapToStart = UiBox(s, "TapToStart", canvas, {500, 300, 1, 1});
+}
+
+void LevelFixture::BuildCodeRabbit(engine::Scene& s, Vec2 at) {
+    // Body box collider first, then its body.
     rabbit = s.CreateGameObject("Rabbit");
     rabbit->SetTag("MPlayer");
-    rabbit->transform().SetPosition({rabbitPos.x, rabbitPos.y, 0});
+    rabbit->transform().SetPosition({at.x, at.y, 0});
     body = rabbit->AddComponent<engine::BoxCollider2D>();
     body->size = {12, 16};
     rb = rabbit->AddComponent<engine::Rigidbody2D>();
@@ -190,9 +284,7 @@ LevelFixture::LevelFixture(Vec2 rabbitPos, bool withFloor, int sceneNumber_) : s
     player->setRunSpeed = kRunSpeed;
     player->jumpForce = kJumpForce;
     player->slideSpeed = kSlideSpeed;
-
-    tapToStart = UiBox(s, "TapToStart", canvas, {500, 300, 1, 1});
-    player->tapToStartText = tapToStart;
+    if (tapToStart) player->tapToStartText = tapToStart;
 
     GameObject* templates = s.CreateGameObject("Templates");
     templates->SetActive(false);
@@ -211,17 +303,6 @@ LevelFixture::LevelFixture(Vec2 rabbitPos, bool withFloor, int sceneNumber_) : s
     player->enemyJump_dustParticleTemplate = dustTemplates[6];
     deathAnim = s.CreateGameObject("DeathAnim", &templates->transform());
     player->deathAnim = deathAnim;
-
-    cam->target = rabbit;
-
-    if (withFloor) AddFloor({0, -kTile / 2}, {4000, kTile});
-
-    player->gameStartEvent.Subscribe(nullptr, [this] { ++gameStartCount; });
-    player->deathEvent.Subscribe(nullptr, [this] { ++deathCount; });
-    player->portalCollisionEvent.Subscribe(nullptr, [this] { ++portalCount; });
-    ui->pauseONEvent.Subscribe(nullptr, [this] { ++pauseOnCount; });
-    ui->pauseOFFEvent.Subscribe(nullptr, [this] { ++pauseOffCount; });
-    ui->continueEvent.Subscribe(nullptr, [this] { ++continueCount; });
 }
 
 LevelFixture::~LevelFixture() {

@@ -47,10 +47,30 @@ constexpr engine::Vec2 kPauseButtonTap{1220, 660};
 /// ints, floats) and the rate window's states, so tests can read back what the code set.
 const engine::AnimatorController* RecordingController();
 
-/// A small level built in code: a camera with the follow and the shaker, the progress store, the
-/// level interface with all its panels, the rabbit with its colliders, dust templates, and a floor.
-/// Add level objects with the `Add…` helpers, then `Activate()` (every Awake runs then, as for a
-/// loaded scene), then drive it frame by frame with `Frame`, `Seconds` and `Tap`.
+/// Where a part of a fixture level comes from.
+enum class Part {
+    Code,    ///< a small stand-in built in code (a recording animator on every animated object)
+    Prefab,  ///< the game's own prefab from the content folder, as a level places it
+    None,    ///< left out: the tests of a mechanism that needs neither rabbit nor interface
+};
+
+/// What a fixture level is made of.
+struct Parts {
+    Part rabbit = Part::Code;     ///< the rabbit; `Prefab` is content/prefabs/Rabbit.json
+    Part interface = Part::Code;  ///< the level interface; `Prefab` is content/prefabs/LevelUI.json
+    /// The centre of the rabbit's collider.
+    engine::Vec2 rabbitPos{0, 8.2f};
+    /// A floor 4000 units wide whose top is at y = 0.
+    bool withFloor = true;
+    int sceneNumber = 5;
+};
+
+/// A small level: a camera with the follow and the shaker, the progress store, the level
+/// interface with all its panels, the rabbit with its colliders and dust templates, and a floor —
+/// each part built in code, taken from the game's prefab, or left out (`Parts`). Add level objects
+/// with the `Add…` helpers, then `Activate()` (every Awake runs then, as for a loaded scene), then
+/// drive it frame by frame with `Frame`, `Seconds` and `Tap`. The pointers below are set for the
+/// parts that are there (from a prefab: those the prefab has), null otherwise.
 class LevelFixture {
 public:
     // Written by event subscriptions: declared before the engine.
@@ -62,6 +82,7 @@ public:
     /// `rabbitPos` is the centre of the rabbit's collider; the floor's top is at y = 0 unless
     /// `withFloor` is false.
     explicit LevelFixture(engine::Vec2 rabbitPos = {0, 8.2f}, bool withFloor = true, int sceneNumber = 5);
+    explicit LevelFixture(const Parts& parts);
     ~LevelFixture();
     LevelFixture(const LevelFixture&) = delete;
     LevelFixture& operator=(const LevelFixture&) = delete;
@@ -98,6 +119,8 @@ public:
         return done();
     }
 
+    /// The rabbit object's position (for the prefab rabbit that is 5 units above its collider's
+    /// centre, as its collider sits at the feet).
     engine::Vec2 RabbitPos() const;
     engine::Vec2 RabbitVelocity() const;
     /// Triggers set on an animator (through the recording controller).
@@ -133,6 +156,10 @@ public:
 
 private:
     engine::Animator* AddAnimator(engine::GameObject* go);
+    void BuildCodeInterface(engine::Scene& s);
+    void BuildCodeRabbit(engine::Scene& s, engine::Vec2 at);
+    /// A copy of prefab `name` in the scene under construction, switched as the prefab asks.
+    engine::GameObject* PlacePrefab(const char* name, engine::Vec2 at);
     std::unique_ptr<engine::Scene> scene_;
     int lastTapFrame_ = -10;
 };

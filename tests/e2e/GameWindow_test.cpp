@@ -225,7 +225,11 @@ TEST_F(GameWindowTest, ResizeSetsTheScreenAndClosingSavesTheSize) {
     std::vector<int> widths;
     window.SetFrameLimit(0);  // until the window is closed
     int frame = 0;
-    window.onFrame = [&](engine::Engine&) {
+    int wholeFrames = 0;
+    window.onFrame = [&](engine::Engine& e) {
+        // Normal play (not counted, not a replay) at 30 drawn frames a second still runs game
+        // frames of exactly 1/60 s, each with its physics step.
+        wholeFrames += e.deltaTime() == engine::kFixedDeltaTime && e.fixedTime() == e.time();
         widths.push_back(Screen::width());
         if (frame == 1) SDL_SetWindowSize(window.sdlWindow(), 800, 450);
         if (frame == 9) Push(SDL_Event{SDL_QUIT});
@@ -238,6 +242,7 @@ TEST_F(GameWindowTest, ResizeSetsTheScreenAndClosingSavesTheSize) {
     EXPECT_EQ(widths[0], 640);
     EXPECT_EQ(widths.back(), 800);
     EXPECT_GE(seconds, 9 / 30.0 - 0.02) << "paced to the target frame rate";
+    EXPECT_EQ(wholeFrames, 10);
     render::WindowSettings saved;
     ASSERT_TRUE(saved.Load(options.settingsPath));
     EXPECT_EQ(saved.width, 800);

@@ -1,9 +1,14 @@
-// Plays the first levels headless from their recorded tap lists (tests/e2e/levels/levelN.taps,
-// found with tools/levelbot): start tap to portal through the real level content, then out through
-// the end-of-level panel's buttons, and checks what the progress store kept.
+// Plays the levels of the build list headless from their recorded tap lists
+// (tests/e2e/levels/levelN.taps, found with tools/levelbot): start tap to portal through the real
+// level content, then out through the end-of-level panel's buttons, and checks what the progress
+// store kept. Every checkpoint of such a level has its own recorded run (levelN.cpK.taps) from
+// where a continue after a death leaves the rabbit; each must reach the portal too. A new level
+// joins by its build-list entry and its tap lists alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
@@ -18,7 +24,42 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kMaxFrames = 7200;  // two minutes of play
+constexpr int kMaxCheckpoints = 3;
+
+std::string TapsPath(int level, int checkpoint = 0) {
+    std::string name = "level" + std::to_string(level);
+    if (checkpoint > 0) name += ".cp" + std::to_string(checkpoint);
+    return std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/" + name + ".taps";
+}
+
+// The levels of the build list (level n at build index n + 1) that have a tap list.
+std::vector<int> LevelsWithTapLists() {
+    std::vector<int> levels;
+    engine::Engine e;
+    e.GetSystem<engine::SceneManager>();
+    for (int index = 2; index < engine::SceneManager::sceneCountInBuildSettings(); ++index)
+        if (fs::exists(TapsPath(index - 1))) levels.push_back(index - 1);
+    return levels;
+}
+
+struct CheckpointRun {
+    int level, checkpoint;
+};
+
+void PrintTo(const CheckpointRun& r, std::ostream* os) {
+    *os << "level " << r.level << ", checkpoint " << r.checkpoint;
+}
+
+std::vector<CheckpointRun> CheckpointRuns() {
+    std::vector<CheckpointRun> runs;
+    for (int level : LevelsWithTapLists())
+        for (int k = 1; k <= kMaxCheckpoints; ++k)
+            if (fs::exists(TapsPath(level, k))) runs.push_back({level, k});
+    return runs;
+}
 
 // Screen centre of an active widget, or (-1, -1) when it is not shown.
 engine::Vec2 CentreOf(const char* path) {
@@ -40,18 +81,55 @@ bool RunUntil(levelbot::LevelSession& s, int frames, F&& done) {
     return done();
 }
 
+std::vector<int> ReadTapsOrFail(const std::string& path) {
+    std::string error;
+    std::vector<int> taps = levelbot::ReadTaps(path, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_FALSE(taps.empty()) << path;
+    return taps;
+}
+
+// Watches the rabbit's facing frame by frame: a frame whose physics step saw a wall in front must
+// turn the rabbit, once; a turn in two frames running (right, left, right) is a flicker.
+struct FacingWatch {
+    bool faceRight = true;
+    int lastTurn = -10;
+    int wallHits = 0;
+    std::vector<std::string> faults;
+
+    void Begin(const game::PlayerController& p) { faceRight = p.faceRight; }
+    void Frame(const game::PlayerController& p, int frame) {
+        const bool turned = p.faceRight != faceRight;
+        faceRight = p.faceRight;
+        if (p.gameOver || p.lvlCompleted) return;
+        if (p.groundState.frontWallTouch) {
+            ++wallHits;
+            if (!turned) faults.push_back("frame " + std::to_string(frame) + ": a wall in front and no turn");
+        }
+        if (turned) {
+            if (frame == lastTurn + 1)
+                faults.push_back("frame " + std::to_string(frame) + ": turned again the frame after a turn");
+            lastTurn = frame;
+        }
+    }
+};
+
 class LevelPlay : public ::testing::TestWithParam<int> {};
+class LevelCheckpointPlay : public ::testing::TestWithParam<CheckpointRun> {};
 
 }  // namespace
 
+TEST(LevelPlayList, TheBuildListHasLevelsWithTapLists) {
+    // The test programs below find their levels here: an empty list would make them vanish.
+    const std::vector<int> levels = LevelsWithTapLists();
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front(), 1);
+}
+
 TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     const int level = GetParam();
-    const std::string path =
-        std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level" + std::to_string(level) + ".taps";
-    std::string error;
-    std::vector<int> taps = levelbot::ReadTaps(path, &error);
-    ASSERT_TRUE(error.empty()) << error;
-    ASSERT_FALSE(taps.empty()) << path;
+    std::vector<int> taps = ReadTapsOrFail(TapsPath(level));
+    ASSERT_FALSE(taps.empty());
 
     levelbot::LevelSession s(level);
     ASSERT_TRUE(s.loaded()) << s.error();
@@ -62,7 +140,15 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
 
     game::PlayerController* p = s.player();
     ASSERT_NE(p, nullptr);
-    const bool completed = RunUntil(s, kMaxFrames, [&] { return p->lvlCompleted; });
+    FacingWatch facing;
+    facing.Begin(*p);
+    const bool completed = RunUntil(s, kMaxFrames, [&] {
+        facing.Frame(*p, s.frame());
+        return p->lvlCompleted;
+    });
+    EXPECT_TRUE(facing.faults.empty())
+        << facing.faults.size()
+        << " facing faults, the first: " << (facing.faults.empty() ? "" : facing.faults.front());
     ASSERT_TRUE(completed) << "level " << level << ": no portal by frame " << s.frame() << ", rabbit at ("
                            << s.RabbitPos().x << ", " << s.RabbitPos().y << "), dead " << p->gameOver;
     game::UI* ui = s.ui();
@@ -71,17 +157,17 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     const int carrots = ui->carrotsCollected;
     EXPECT_GT(carrots, 0);
     EXPECT_EQ(store->levelsState.at(static_cast<size_t>(level)), 1);
-    std::printf("level %d: %zu taps, portal at frame %d (%.1f s), %d carrots\n", level, taps.size(),
-                s.frame(), s.frame() / 60.0, carrots);
+    std::printf("level %d: %zu taps, portal at frame %d (%.1f s), %d carrots, %d wall hits\n", level,
+                taps.size(), s.frame(), s.frame() / 60.0, carrots, facing.wallHits);
 
-    // The end-of-level panel comes up; its next button leads back to the menu. Levels 1 and 3
-    // first ask for a rating: "later" closes the window and goes on.
+    // The end-of-level panel comes up; its next button leads back to the menu. A level that asks
+    // for a rating first shows the rate window: "later" closes it and goes on.
     engine::Vec2 next{-1, -1};
     ASSERT_TRUE(RunUntil(s, 180, [&] { return (next = CentreOf("NextButton")).x >= 0; })) << "no next button";
     s.RunTo(s.frame() + 60);  // the panel's show animation has run
     s.TapAt(s.frame() + 1, CentreOf("NextButton"));
     s.RunTo(s.frame() + 30);
-    if (level == 1 || level == 3) {
+    if (game::UI::AsksForRating(level)) {
         engine::Vec2 later = CentreOf("CloseButton");
         ASSERT_GE(later.x, 0) << "no rate window";
         s.TapAt(s.frame() + 1, later);
@@ -98,18 +184,71 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     EXPECT_EQ(game::SavingScript::LoadInt("Carrots"), carrotsBefore + carrots);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelPlay, ::testing::Values(1, 2, 3),
+TEST_P(LevelPlay, EveryCheckpointHasARecordedRunFromIt) {
+    const int level = GetParam();
+    levelbot::LevelSession s(level);
+    ASSERT_TRUE(s.loaded()) << s.error();
+    int checkpoints = 0;
+    for (int k = 1; k <= kMaxCheckpoints; ++k) {
+        if (!engine::FindWithTag("Checkpoint_" + std::to_string(k))) continue;
+        ++checkpoints;
+        EXPECT_TRUE(fs::exists(TapsPath(level, k)))
+            << "level " << level << " has checkpoint " << k << " but no run from it: " << TapsPath(level, k);
+    }
+    EXPECT_GE(checkpoints, 2) << "level " << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildList, LevelPlay, ::testing::ValuesIn(LevelsWithTapLists()),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return "Level" + std::to_string(i.param);
+                         });
+
+// From each checkpoint, standing there as a continue leaves the rabbit (levers and sand put back),
+// a recorded run reaches the portal: no checkpoint is a trap.
+TEST_P(LevelCheckpointPlay, FromTheCheckpointARecordedRunReachesThePortal) {
+    const auto [level, checkpoint] = GetParam();
+    std::vector<int> taps = ReadTapsOrFail(TapsPath(level, checkpoint));
+    ASSERT_FALSE(taps.empty());
+    levelbot::LevelSession s(level);
+    ASSERT_TRUE(s.loaded()) << s.error();
+    ASSERT_TRUE(s.StartAtCheckpoint(checkpoint)) << s.error();
+    game::PlayerController* p = s.player();
+    ASSERT_NE(p, nullptr);
+    engine::GameObject* flag = engine::FindWithTag("Checkpoint_" + std::to_string(checkpoint));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_NEAR(s.RabbitPos().x, flag->transform().position().x, 1.0f);
+    EXPECT_TRUE(p->playerStop);
+    ASSERT_GT(taps.front(), s.frame()) << "the tap list starts before the continue";
+    for (int f : taps) s.TapAt(f);
+
+    FacingWatch facing;
+    facing.Begin(*p);
+    const bool completed = RunUntil(s, kMaxFrames, [&] {
+        facing.Frame(*p, s.frame());
+        return p->lvlCompleted;
+    });
+    EXPECT_TRUE(facing.faults.empty())
+        << facing.faults.size()
+        << " facing faults, the first: " << (facing.faults.empty() ? "" : facing.faults.front());
+    ASSERT_TRUE(completed) << "level " << level << " from checkpoint " << checkpoint
+                           << ": no portal by frame " << s.frame() << ", rabbit at (" << s.RabbitPos().x
+                           << ", " << s.RabbitPos().y << "), dead " << p->gameOver;
+    std::printf("level %d from checkpoint %d: %zu taps, portal at frame %d, %d keys, %d carrots\n", level,
+                checkpoint, taps.size(), s.frame(), s.ui()->keysCollected, s.ui()->carrotsCollected);
+}
+
+// Which runs exist is checked above, level by level.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelCheckpointPlay);
+INSTANTIATE_TEST_SUITE_P(BuildList, LevelCheckpointPlay, ::testing::ValuesIn(CheckpointRuns()),
+                         [](const ::testing::TestParamInfo<CheckpointRun>& i) {
+                             return "Level" + std::to_string(i.param.level) + "Checkpoint" +
+                                    std::to_string(i.param.checkpoint);
                          });
 
 // A death after the first checkpoint: the game-over panel's Continue (tapped on screen) brings the
 // rabbit back to that checkpoint standing on its ground, and the next tap runs on from there.
 TEST(LevelPlayContinue, AfterADeathContinueStandsTheRabbitAtItsCheckpointAndItRunsOn) {
-    std::string error;
-    std::vector<int> taps =
-        levelbot::ReadTaps(std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level1.taps", &error);
-    ASSERT_TRUE(error.empty()) << error;
+    std::vector<int> taps = ReadTapsOrFail(TapsPath(1));
     levelbot::LevelSession s(1);
     ASSERT_TRUE(s.loaded()) << s.error();
     for (int f : taps) s.TapAt(f);

@@ -12,8 +12,10 @@
 #include <vector>
 #include <set>
 
+#include "LevelSession.h"
 #include "Picture.h"
 #include "ProcessRunner.h"
+#include "game/player/PlayerController.h"
 
 namespace fs = std::filesystem;
 
@@ -114,11 +116,23 @@ TEST(QuickhopWithoutDisplay, SaysSoInOneLineAndFails) {
 TEST_F(ShowcaseRun, ARecordedRunReplayedInTheWindowEndsOnTheEndOfLevelPanel) {
     ASSERT_TRUE(RequireXvfb());
     fs::path png = dir_ / "level2.png";
-    // The run reaches the portal at frame 2715; the panel is up a second later.
-    auto run = RunInVirtualDisplay({QUICKHOP_BINARY, "--level", "2", "--taps",
-                                    std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level2.taps", "--frames",
-                                    "2840", "--size", "320x180", "--capture", png.string(), "--mute",
-                                    "--data-dir", (dir_ / "data").string()});
+    const std::string taps = std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level2.taps";
+    // The frame the run reaches the portal headless; the panel is up two seconds later.
+    int portal = 0;
+    {
+        std::string error;
+        std::vector<int> list = levelbot::ReadTaps(taps, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        levelbot::LevelSession s(2);
+        ASSERT_TRUE(s.loaded()) << s.error();
+        for (int f : list) s.TapAt(f);
+        while (s.frame() < 7200 && !(s.player() && s.player()->lvlCompleted)) s.Frame();
+        ASSERT_TRUE(s.player() && s.player()->lvlCompleted) << "the recorded run of level 2 ends nowhere";
+        portal = s.frame();
+    }
+    auto run = RunInVirtualDisplay({QUICKHOP_BINARY, "--level", "2", "--taps", taps, "--frames",
+                                    std::to_string(portal + 125), "--size", "320x180", "--capture",
+                                    png.string(), "--mute", "--data-dir", (dir_ / "data").string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Picture pic(png.string());
     ASSERT_TRUE(pic.ok()) << "no PNG at " << png << ": " << IMG_GetError();

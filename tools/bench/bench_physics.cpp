@@ -28,6 +28,7 @@
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Time.h"
 
 // Counts C++ heap allocations (tools/alloccount), to show that steady steps of our layer make none.
 
@@ -39,7 +40,7 @@ using physics_units::ToB2;
 namespace {
 constexpr int kSteps = 3000;
 constexpr int kRuns = 5;
-constexpr float kDt = 0.02f;
+constexpr float kDt = engine::kFixedDeltaTime;
 constexpr int kStatics = 300, kBodies = 40, kPlatforms = 4;
 
 struct StaticBox {

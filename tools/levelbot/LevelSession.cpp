@@ -1,5 +1,7 @@
 #include "LevelSession.h"
 
+#include <cmath>
+
 #include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
@@ -7,6 +9,7 @@
 #include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "game/hud/UI.h"
+#include "game/level/CheckpointController.h"
 #include "game/player/PlayerController.h"
 #include "game/services/SavingScript.h"
 
@@ -34,6 +37,34 @@ LevelSession::LevelSession(int levelNumber) {
 
 LevelSession::~LevelSession() {
     engine_.reset();
+}
+
+bool LevelSession::StartAtCheckpoint(int number) {
+    game::PlayerController* p = player();
+    game::UI* u = ui();
+    if (!loaded_ || !p || !u) {
+        error_ = "the level has no rabbit or no interface to continue with";
+        return false;
+    }
+    engine::GameObject* flag = engine::FindWithTag("Checkpoint_" + std::to_string(number));
+    auto* checkpoint = flag ? flag->GetComponent<game::CheckpointController>() : nullptr;
+    if (!checkpoint) {
+        error_ = "the level has no checkpoint " + std::to_string(number);
+        return false;
+    }
+    // The level has started when the rabbit has run its Start and the prompt asks for the tap.
+    constexpr int kLongestStart = 600;
+    do {
+        Frame();
+    } while (frame() < kLongestStart && !(p->tapToStartText && p->tapToStartText->activeInHierarchy()));
+    p->activeCheckpoint = number;
+    p->checkPointSide = checkpoint->spawnSide;
+    u->Continue();
+    // A continue holds the start tap back for a second while the rabbit drops onto the flag's
+    // ground; a player taps after that, and so do the recorded runs.
+    const int ready = frame() + static_cast<int>(std::ceil(kContinueHold / kFrame)) + 1;
+    while (frame() < ready || (frame() < ready + kLongestStart && !p->groundState.groundTouch)) Frame();
+    return true;
 }
 
 void LevelSession::TapAt(int frame) {

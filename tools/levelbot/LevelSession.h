@@ -18,6 +18,8 @@ namespace levelbot {
 /// The screen point every recorded tap uses: bottom left, clear of the interface's buttons.
 constexpr engine::Vec2 kTapPixels{40, 40};
 constexpr float kFrame = 1.0f / 60.0f;
+/// How long the rabbit refuses the start tap after a continue, seconds.
+constexpr float kContinueHold = 1.0f;
 
 /// One level played in-process: an engine with the engine's and the game's components, the level
 /// loaded by build index through the scene manager (deterministic loads, in-memory progress), and
@@ -36,6 +38,13 @@ public:
     bool loaded() const { return loaded_; }
     const std::string& error() const { return error_; }
 
+    /// Puts the rabbit at checkpoint `number` as a continue after a death does: once the level is
+    /// ready for its start tap (the prompt shows), the checkpoint becomes the active one and the
+    /// interface's continue runs (levers and sand put back, the rabbit stood at the flag), and the
+    /// session runs on until the rabbit stands there taking the start tap. Call before any tap is
+    /// queued. False with `error()` set when the level
+    /// has no such checkpoint. Deterministic: the same frame and state every time.
+    bool StartAtCheckpoint(int number);
     /// Queues a tap whose press falls in frame `frame` (> the current frame).
     void TapAt(int frame);
     /// The same at a given screen point (pixels from the bottom left): a button, say.

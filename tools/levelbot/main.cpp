@@ -1,11 +1,31 @@
 // levelbot: finds a list of tap frames that plays a level from the start tap to the portal,
 // collecting the keys on the way, with the real simulation.
 //
-// The route file lists where to go, in order, one waypoint a line:
-//   wp  x y     a place to pass (within 16 units of the rabbit's centre)
-//   key x y     a key: reached when the level's key count goes up
-//   portal      the end: reached when the level is completed (the way there is measured to the
-//               object tagged "Portal")
+// The route file (tests/e2e/levels/levelN.route) lists where to go, in course order, one line each;
+// `#` starts a comment:
+//   wp  x y       a place to pass (within 16 units of the rabbit's centre)
+//   key x y       a key: reached when the level's key count goes up
+//   checkpoint n  where checkpoint n stands in the course: a run from it follows the lines after
+//                 this one (a marker only: the run from the start does not aim at it)
+//   portal        the end: reached when the level is completed (the way there is measured to the
+//                 object tagged "Portal")
+// Positions are world units. A line of another kind, with a number missing or one too many, stops
+// the bot with "file:line: problem" (exit 2).
+//
+// Runs (with 6 jobs one takes from half a minute to six minutes, the longer the course the longer;
+// build the release preset first):
+//   levelbot --level N --route tests/e2e/levels/levelN.route --out tests/e2e/levels/levelN.taps
+//       from the start of the level;
+//   levelbot --level N --checkpoint K --route tests/e2e/levels/levelN.route
+//            --out tests/e2e/levels/levelN.cpK.taps
+//       from checkpoint K as a continue after a death leaves the rabbit there (levers and sand put
+//       back, waiting for the start tap; see LevelSession::StartAtCheckpoint), through the route's
+//       lines after `checkpoint K`. Every checkpoint of a level gets such a run: the level play
+//       test replays each one and wants the portal.
+//   levelbot --level N [--checkpoint K] --trace T   replays the tap list T and prints the path.
+// Tap frames count from the level's load, so a checkpoint run's first tap comes after the frame
+// the continue happened in.
+//
 // The search is greedy with a two-tap lookahead and backtracking. For each decision a fresh process
 // replays the taps chosen so far (the simulation is deterministic), then forks one process per
 // candidate: no tap in the next `window` frames, or a tap at one of them. Every candidate is followed
@@ -31,6 +51,7 @@
 #include <CLI/CLI.hpp>
 
 #include "LevelSession.h"
+#include "Route.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -39,27 +60,15 @@
 
 namespace {
 
-struct Waypoint {
-    enum Kind { Place, Key, Portal } kind;
-    engine::Vec2 pos{};
-};
+using Waypoint = levelbot::Route::Waypoint;
 
-std::vector<Waypoint> ReadRoute(const std::string& path) {
-    std::vector<Waypoint> route;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (size_t h = line.find('#'); h != std::string::npos) line.resize(h);
-        std::istringstream s(line);
-        std::string kind;
-        if (!(s >> kind)) continue;
-        Waypoint w{Waypoint::Place};
-        if (kind == "key") w.kind = Waypoint::Key;
-        if (kind == "portal") w.kind = Waypoint::Portal;
-        if (w.kind != Waypoint::Portal) s >> w.pos.x >> w.pos.y;
-        route.push_back(w);
-    }
-    return route;
+// Where every session of this search starts: the level's start (0) or a checkpoint.
+int gCheckpoint = 0;
+
+// A session at the search's starting point. Exits the (forked) process when it cannot be had:
+// main checked it once before the search.
+void Prepare(levelbot::LevelSession& s) {
+    if (!s.loaded() || (gCheckpoint > 0 && !s.StartAtCheckpoint(gCheckpoint))) _exit(3);
 }
 
 constexpr double kDead = -1e7;
@@ -202,6 +211,7 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
     if (pid == 0) {
         close(fd[0]);
         levelbot::LevelSession s(level);
+        Prepare(s);
         Tracker t{&route};
         for (int f : taps) s.TapAt(f);
         // The tracker sees every frame of the replay, so that no waypoint passed on the way is missed.
@@ -276,6 +286,7 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
 // Replays the taps to the end: the frame the level was completed, keys and carrots, or -1.
 int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, int& carrots) {
     levelbot::LevelSession s(level);
+    Prepare(s);
     for (int f : taps) s.TapAt(f);
     while (s.frame() < maxFrames) {
         s.Frame();
@@ -296,7 +307,10 @@ int main(int argc, char** argv) {
     Options o;
     std::string routePath, outPath;
     app.add_option("--level", o.level, "Level number")->required();
-    app.add_option("--route", routePath, "Route file (wp x y / key x y / portal)");
+    app.add_option("--route", routePath, "Route file (wp x y / key x y / checkpoint n / portal)");
+    int checkpoint = 0;
+    app.add_option("--checkpoint", checkpoint, "Start at this checkpoint, as a continue does")
+        ->check(CLI::Range(1, 3));
     app.add_option("--out", outPath, "Where to write the tap list");
     app.add_option("--window", o.window, "Candidate frames per decision");
     app.add_option("--lookahead", o.lookahead, "Frames every candidate is followed after the window");
@@ -312,8 +326,35 @@ int main(int argc, char** argv) {
     app.add_option("--trace-every", traceEvery, "Frames between trace lines");
     CLI11_PARSE(app, argc, argv);
 
+    levelbot::Route routeFile;
+    std::vector<Waypoint> route;
+    if (tracePath.empty()) {
+        if (outPath.empty()) {
+            std::fprintf(stderr, "levelbot: --out FILE is needed to search (or --trace FILE to replay)\n");
+            return 2;
+        }
+        std::string routeError;
+        if (!routeFile.Read(routePath, routeError)) {
+            std::fprintf(stderr, "%s\n", routeError.c_str());
+            return 2;
+        }
+        route = routeFile.waypoints();
+        if (checkpoint > 0 && !routeFile.After(checkpoint, route, routeError)) {
+            std::fprintf(stderr, "%s\n", routeError.c_str());
+            return 2;
+        }
+    }
     engine::Log::SetConsoleEnabled(false);
     levelbot::LevelSession::RegisterTypes();
+    gCheckpoint = checkpoint;
+    {
+        // The starting point, checked once here: the forked sessions rely on it.
+        levelbot::LevelSession s(o.level);
+        if (!s.loaded() || (checkpoint > 0 && !s.StartAtCheckpoint(checkpoint))) {
+            std::fprintf(stderr, "level %d: %s\n", o.level, s.error().c_str());
+            return 2;
+        }
+    }
     if (!tracePath.empty()) {
         std::string error;
         std::vector<int> traceTaps = levelbot::ReadTaps(tracePath, &error);
@@ -322,10 +363,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         levelbot::LevelSession s(o.level);
-        if (!s.loaded()) {
-            std::fprintf(stderr, "%s\n", s.error().c_str());
-            return 2;
-        }
+        Prepare(s);
         for (int f : traceTaps) s.TapAt(f);
         while (s.frame() < o.maxFrames) {
             s.Frame();
@@ -335,10 +373,12 @@ int main(int argc, char** argv) {
             if (s.frame() % traceEvery == 0 || tapped || p->lvlCompleted) {
                 engine::Vec2 r = s.RabbitPos();
                 std::printf(
-                    "%5d %s pos %7.1f %6.1f ground %d front %d back %d stop %d dead %d prompt %d keys %d "
-                    "carrots %d%s\n",
+                    "%5d %s pos %7.1f %6.1f ground %d front %d back %d right %d stop %d dead %d cp %d prompt "
+                    "%d "
+                    "keys %d carrots %d%s\n",
                     s.frame(), tapped ? "TAP" : "   ", r.x, r.y, p->groundState.groundTouch,
-                    p->groundState.frontWallTouch, p->groundState.backWallTouch, p->playerStop, p->gameOver,
+                    p->groundState.frontWallTouch, p->groundState.backWallTouch, p->faceRight, p->playerStop,
+                    p->gameOver, p->activeCheckpoint,
                     p->tapToStartText && p->tapToStartText->activeInHierarchy(), s.ui()->keysCollected,
                     s.ui()->carrotsCollected, p->lvlCompleted ? " COMPLETED" : "");
                 if (p->lvlCompleted) break;
@@ -346,16 +386,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (outPath.empty()) {
-        std::fprintf(stderr, "levelbot: --out FILE is needed to search (or --trace FILE to replay)\n");
-        return 2;
-    }
-    std::vector<Waypoint> route = ReadRoute(routePath);
-    if (route.empty()) {
-        std::fprintf(stderr, "%s: no waypoints\n", routePath.c_str());
-        return 2;
-    }
-
     const auto started = std::chrono::steady_clock::now();
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -363,6 +393,11 @@ int main(int argc, char** argv) {
     std::vector<int> taps;
     std::vector<std::set<int>> banned(1);  // per tap index: frames refused after the taps before it
     int from = 2;
+    if (checkpoint > 0) {
+        levelbot::LevelSession s(o.level);
+        Prepare(s);
+        from = s.frame() + 1;
+    }
     std::vector<int> fromStack;  // the decision frame of each tap
     int decisions = 0;
     int lookahead = o.lookahead;
@@ -373,8 +408,10 @@ int main(int argc, char** argv) {
         const int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
         if (end <= 0) return -1;
         std::ofstream out(outPath);
-        out << "# level " << o.level << ": " << taps.size() << " taps; portal at frame " << end << " ("
-            << keys << " keys, " << carrots << " carrots). Written by levelbot.\n";
+        out << "# level " << o.level;
+        if (checkpoint > 0) out << " from checkpoint " << checkpoint;
+        out << ": " << taps.size() << " taps; portal at frame " << end << " (" << keys << " keys, " << carrots
+            << " carrots). Written by levelbot.\n";
         for (int f : taps) out << f << "\n";
         out.close();
         if (!out) {

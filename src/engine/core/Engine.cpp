@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -81,6 +82,9 @@ void Engine::UpdateFrame(float dt) {
         fixedTime_ += fixedDeltaTime_;
         RunFixedStep();
     }
+    // What is left within the epsilon of nothing is rounding, not time: dropped, so that frames a
+    // hair shorter or longer than a step never drift into a frame with no step or with two.
+    if (std::abs(accumulator_) < kTimeEpsilon) accumulator_ = 0;
 
     // 2. input is latched by the input system, which takes the first turn
     ForEachSystem([&](EngineSystem& s) { s.EarlyUpdate(); });

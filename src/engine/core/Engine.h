@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -26,7 +27,8 @@ public:
     static Engine& Current();
     static bool Exists();
 
-    /// Runs one whole frame of `dt` seconds (UpdateFrame then EndFrame).
+    /// Runs one whole frame of `dt` seconds (UpdateFrame then EndFrame). A frame of
+    /// `kFixedDeltaTime` runs exactly one fixed step, however many such frames follow each other.
     void RunFrame(float dt);
     /// Runs frames of `dt` until `seconds` of game time have passed.
     void RunFor(float seconds, float dt = 1.0f / 60.0f);
@@ -172,7 +174,7 @@ private:
     std::vector<GameObject*> dueObjects_;
     std::vector<Component*> dueComponents_;
     double time_ = 0, fixedTime_ = 0, accumulator_ = 0;
-    float deltaTime_ = 0, fixedDeltaTime_ = 0.02f;
+    float deltaTime_ = 0, fixedDeltaTime_ = kFixedDeltaTime;
     int frameCount_ = 0;
     bool inFixed_ = false, inFrame_ = false;
     uint64_t nextCoroutineId_ = 1;

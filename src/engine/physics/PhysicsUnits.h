@@ -2,6 +2,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 
 // Internal to the physics wrapper: the only place where world units meet Box2D metres.
 namespace engine::physics_units {
@@ -12,9 +13,9 @@ namespace engine::physics_units {
 /// written to a body and read back is bit-identical).
 ///
 /// Speed limit: Box2D moves a body at most b2_maxTranslation = 2 m per step. At 16 units per metre
-/// and the 0.02 s fixed step that is 32 units per step = 1600 u/s. The rabbit's fastest motion
-/// (~700 u/s) uses 14 units = 0.875 m per step, 44 % of the limit, and a 1500 u/s body still moves
-/// freely. Free fall at gravity scale 80 (784.8 u/s^2) reaches 1600 u/s only after 2.04 s and 1631
+/// and the 1/60 s fixed step that is 32 units per step = 1920 u/s. The rabbit's fastest motion
+/// (~700 u/s) uses 11.7 units = 0.73 m per step, 36 % of the limit, and a 1500 u/s body still moves
+/// freely. Free fall at gravity scale 80 (784.8 u/s^2) reaches 1920 u/s only after 2.45 s and 2349
 /// units of drop, longer than anything falls in a level (the dead rabbit turns kinematic after 1 s).
 ///
 /// Skin: Box2D keeps polygons b2_polygonRadius = 0.01 m = 0.16 units apart, so a box resting on a box
@@ -23,7 +24,7 @@ inline constexpr float kUnitsPerMetre = 16.0f;
 inline constexpr float kMetresPerUnit = 1.0f / kUnitsPerMetre;
 /// The fastest speed, in world units per second, that must pass Box2D's per-step clamp unchanged.
 inline constexpr float kFastestBodySpeed = 1500.0f;
-inline constexpr float kFixedStep = 0.02f;
+inline constexpr float kFixedStep = kFixedDeltaTime;
 static_assert(b2_maxTranslation * kUnitsPerMetre / kFixedStep >= kFastestBodySpeed,
               "Box2D would clamp the game's fastest bodies: raise kUnitsPerMetre");
 

@@ -228,7 +228,7 @@ void UI::NextLevel() {
     if (leaving) return;
     SavingScript* store = savingScript.get();
     const int32_t level = sceneNumber();
-    if ((level == 1 || level == 3) && store && store->gameRated == 0) {
+    if (AsksForRating(level) && store && store->gameRated == 0) {
         if (engine::CanvasGroup* cg = cg_panel_Rate.get()) {
             cg->alpha = 1;
             cg->interactable = true;

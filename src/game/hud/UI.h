@@ -82,6 +82,9 @@ public:
     void Restart();
     void BackToMap();
     void NextLevel();
+    /// Whether leaving `level` through the end-of-level panel first asks for a rating (while the
+    /// game has not been rated): levels 1 and 3, after the player has seen a little of the game.
+    static bool AsksForRating(int32_t level) { return level == 1 || level == 3; }
     void RateGame();
     void ExitRateWindow();
     void ShowEndLevelPanel();

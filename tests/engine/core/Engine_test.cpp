@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/Recorder.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -14,6 +16,15 @@ using namespace engine;
 using testing_support::Recorder;
 
 namespace {
+class StepCounter final : public Behaviour {
+public:
+    explicit StepCounter(int* steps) : steps_(steps) {}
+
+private:
+    void FixedUpdate() override { ++*steps_; }
+    int* steps_;
+};
+
 std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& label) {
     std::vector<std::string> out;
     for (auto& l : log)
@@ -29,11 +40,60 @@ TEST(Lifecycle, FirstFrameOrderAcrossPhases) {
     go->AddComponent<Recorder>(&log, "a");
     EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
     log.clear();
-    e.RunFrame(0.02f);  // exactly one fixed step
+    e.RunFrame(kFixedDeltaTime);  // exactly one fixed step
     EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
     log.clear();
-    e.RunFrame(1.0f / 60);  // accumulator 0.0167 < 0.02: no fixed step
+    e.RunFrame(kFixedDeltaTime / 2);  // half a step owed: no fixed step
     EXPECT_EQ(log, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
+// Every game frame must sense the world once: a frame with no step acts again on the last step's
+// findings (the rabbit turns at a wall and straight back), a frame with two skips one. Frame
+// lengths as a front end may compute them, a rounding error off the step, must not drift into
+// either over a long session.
+TEST(FixedStep, EveryFrameOfAStepLengthRunsExactlyOneStepForTenMinutesOfPlay) {
+    struct Case {
+        const char* name;
+        float dt;
+    };
+    const Case cases[] = {
+        {"the step", kFixedDeltaTime},
+        {"1/60 in double precision", static_cast<float>(1.0 / 60.0)},
+        {"one float step shorter", std::nextafter(kFixedDeltaTime, 0.0f)},
+        {"one float step longer", std::nextafter(kFixedDeltaTime, 1.0f)},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        int steps = 0;
+        e.activeScene().CreateGameObject("a")->AddComponent<StepCounter>(&steps);
+        int wrong = 0, firstWrong = -1;
+        for (int frame = 0; frame < 10 * 60 * 60; ++frame) {
+            steps = 0;
+            e.RunFrame(c.dt);
+            if (steps != 1 && wrong++ == 0) firstWrong = frame;
+        }
+        EXPECT_EQ(wrong, 0) << c.name << ": first at frame " << firstWrong;
+        EXPECT_NEAR(Time::fixedDeltaTime(), 1.0f / 60, 1e-9f);
+    }
+}
+
+TEST(FixedStep, LongerAndShorterFramesKeepGameAndStepTimeTogether) {
+    // Frames of 1/30 s run two steps, frames of 1/120 s one every other frame; other lengths
+    // carry the remainder so that over time the steps cover the frames.
+    struct Case {
+        float dt;
+        int frames;
+        int steps;
+    };
+    const Case cases[] = {{1.0f / 30, 300, 600}, {1.0f / 120, 600, 300}, {0.02f, 300, 360}, {0.1f, 10, 60}};
+    for (const Case& c : cases) {
+        Engine e;
+        int steps = 0;
+        e.activeScene().CreateGameObject("a")->AddComponent<StepCounter>(&steps);
+        for (int i = 0; i < c.frames; ++i) e.RunFrame(c.dt);
+        EXPECT_EQ(steps, c.steps) << "dt " << c.dt;
+        EXPECT_NEAR(e.fixedTime(), e.time(), kFixedDeltaTime) << "dt " << c.dt;
+    }
 }
 
 TEST(Lifecycle, SceneActivationWakesEveryObjectBeforeEnabling) {

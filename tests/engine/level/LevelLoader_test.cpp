@@ -10,6 +10,7 @@
 #include "engine/core/SpriteRenderer.h"
 #include "engine/level/LevelFixtures.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 using namespace level_test;
@@ -135,7 +136,7 @@ TEST_F(LevelTest, AGoodLevelLoadsInTheBackgroundToo) {
     SceneManager::SetDeterministicLoads(true);
     auto op = SceneManager::LoadSceneAsync(1);
     ASSERT_TRUE(op);
-    e.RunFrame(0.02f);
+    e.RunFrame(kFixedDeltaTime);
     ASSERT_TRUE(op->isDone()) << SceneManager::lastError();
     ExpectGoodLevel(SceneManager::GetActiveScene());
 }

@@ -10,6 +10,7 @@
 #include "engine/level/LevelLoader.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 
@@ -159,7 +160,7 @@ TEST(LevelTileMerge, RandomMapsAreCoveredExactlyAndHaveNoSeamOnFloorsOrWalls) {
 // ---- no snag: real bodies on merged terrain -------------------------------------------------------
 
 constexpr float kTile = 18.0f;
-constexpr float kStep = 0.02f;
+constexpr float kStep = engine::kFixedDeltaTime;
 
 /// Static terrain as the level loader builds it: one object, one box collider per merged box.
 void BuildTerrain(const std::vector<std::string>& map, bool merged) {
@@ -261,8 +262,8 @@ float SlideDownWall(bool merged) {
 }
 
 TEST(LevelTerrainNoSnag, SlidingDownAWallOfManyRowsKeepsItsSpeed) {
-    // Set to 100 down each step; gravity adds 80 * 9.81 * 0.02 = 15.7 within the step.
-    EXPECT_GT(SlideDownWall(true), 115.0f);
+    // Set to 100 down each step; gravity adds 80 * 9.81 / 60 = 13.1 within the step.
+    EXPECT_GT(SlideDownWall(true), 100 + 80 * 9.81f * kStep - 1);
 }
 
 TEST(LevelTerrainNoSnag, TheSameFixturesCatchOnOneBoxPerTile) {

@@ -6,12 +6,13 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 using namespace physics_test;
 
 namespace {
-constexpr float kStep = 0.02f;
+constexpr float kStep = engine::kFixedDeltaTime;
 void ExpectBounds(const Bounds& b, Vec2 center, Vec2 extents) {
     EXPECT_NEAR(b.center.x, center.x, 1e-4f);
     EXPECT_NEAR(b.center.y, center.y, 1e-4f);

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -146,7 +147,7 @@ TEST_F(RaycastTable, AHitRecordGoesFalseWhenItsColliderIsDestroyed) {
     RaycastHit2D hit = Physics2D::Raycast({0, 0}, {1, 0}, 100);
     ASSERT_TRUE(hit);
     Destroy(&hit.collider->gameObject());
-    e.RunFrame(0.02f);
+    e.RunFrame(kFixedDeltaTime);
     EXPECT_FALSE(hit);
     EXPECT_STREQ(NameOf(Physics2D::Raycast({0, 0}, {1, 0}, 100)), "none");
 }
@@ -173,8 +174,8 @@ TEST(Physics2DGravity, SettingGravityChangesEveryBody) {
     EXPECT_EQ(Physics2D::gravity(), (Vec2{0, -9.81f}));
     Rigidbody2D* rb = BoxBody("body", {0, 0}, {12, 16}, 10.0f);
     Physics2D::SetGravity({2, 0});
-    e.RunFrame(0.02f);
-    EXPECT_NEAR(rb->velocity().x, 2 * 10 * 0.02f, 1e-5f);
+    e.RunFrame(kFixedDeltaTime);  // one step
+    EXPECT_NEAR(rb->velocity().x, 2 * 10 * kFixedDeltaTime, 1e-5f);
     EXPECT_EQ(rb->velocity().y, 0.0f);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsTestSupport.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
 using namespace engine;
@@ -12,7 +13,7 @@ using namespace physics_test;
 using Log = std::vector<std::string>;
 
 namespace {
-constexpr float kStep = 0.02f;
+constexpr float kStep = engine::kFixedDeltaTime;
 
 /// A body that glides to the right at 300 u/s without gravity, through whatever is in its way.
 Rigidbody2D* Glider(const std::string& name, Vec2 at, Log* log) {

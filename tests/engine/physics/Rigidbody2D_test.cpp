@@ -9,12 +9,13 @@
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 using namespace physics_test;
 
 namespace {
-constexpr float kStep = 0.02f;
+constexpr float kStep = engine::kFixedDeltaTime;
 Vec2 Pos(const Component& c) {
     Vec3 p = c.transform().position();
     return {p.x, p.y};
@@ -116,13 +117,13 @@ TEST(Rigidbody2DForces, KinematicIgnoresImpulsesUntilSwitchedBack) {
 }
 
 TEST(Rigidbody2DSpeed, FastBodiesAreNotClampedAndDoNotTunnel) {
-    // A free body at 1500 u/s moves 30 units per step (Box2D's limit is 32).
+    // A free body at 1500 u/s moves 25 units per step (Box2D's limit is 32).
     {
         Engine e;
         Rigidbody2D* rb = BoxBody("fast", {0, 0}, {12, 16}, 0.0f);
         rb->SetVelocity({1500, 0});
         e.RunFrame(kStep);
-        EXPECT_NEAR(Pos(*rb).x, 30.0f, 1e-3f);
+        EXPECT_NEAR(Pos(*rb).x, 1500 * kStep, 1e-3f);
     }
     // Dropping onto an 18-unit floor at 1500 u/s: it stops on top, with or without bullet mode.
     for (bool bullet : {false, true}) {
@@ -173,7 +174,7 @@ TEST(Rigidbody2DTransform, PositionsSetByGameCodeReachTheBody) {
     Physics2D::SyncTransforms();
     EXPECT_EQ(rb->position(), (Vec2{500, 300}));
     e.RunFrame(kStep);
-    EXPECT_NEAR(Pos(*rb).x, 500.2f, 1e-3f);  // moved on from the new place with its velocity
+    EXPECT_NEAR(Pos(*rb).x, 500 + 10 * kStep, 1e-3f);  // moved on from the new place with its velocity
     EXPECT_EQ(Pos(*rb).y, 300.0f);
     EXPECT_EQ(rb->transform().position().z, 5.0f);  // depth is the game's, physics keeps it
 }
@@ -195,7 +196,7 @@ TEST(Rigidbody2DLifecycle, InactiveBodyLeavesTheWorldAndKeepsItsVelocity) {
     rb->gameObject().SetActive(true);
     EXPECT_EQ(rb->velocity(), (Vec2{40, 0}));
     e.RunFrame(kStep);
-    EXPECT_NEAR(Pos(*rb).x, at.x + 0.8f, 1e-3f);
+    EXPECT_NEAR(Pos(*rb).x, at.x + 40 * kStep, 1e-3f);
 }
 
 namespace {

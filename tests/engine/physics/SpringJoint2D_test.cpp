@@ -6,12 +6,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsTestSupport.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 using namespace physics_test;
 
 namespace {
-constexpr float kStep = 0.02f;
+constexpr float kStep = engine::kFixedDeltaTime;
 float Length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }

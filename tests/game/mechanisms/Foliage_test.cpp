@@ -2,6 +2,7 @@
 
 #include "MechanismsSupport.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Time.h"
 #include "game/level/LeafChildScript.h"
 #include "game/level/LeavesController.h"
 #include "game/level/RopeChildScript.h"
@@ -33,11 +34,12 @@ TEST(Leaf, TheRabbitRunningThroughPushesItAlongItsUpDirectionOncePerEntry) {
     f.Activate();
     f.Tap();
     ASSERT_TRUE(f.RunUntil([&] { return rb->velocity().Length() > 0; }, 2.0f));
-    // A force acting over one 0.02 s step on a mass of 2: 500 × 0.02 / 2 = 5 units/s.
-    EXPECT_NEAR(rb->velocity().x, -5.0f, 0.01f);
+    // A force acting over one 1/60 s step on a mass of 2: 500 / 60 / 2 = 4.17 units/s.
+    const float push = 500 * engine::kFixedDeltaTime / 2;
+    EXPECT_NEAR(rb->velocity().x, -push, 0.01f);
     EXPECT_NEAR(rb->velocity().y, 0.0f, 0.01f);
     f.Seconds(1.0f);  // the rabbit stays inside a while and leaves: no second push
-    EXPECT_NEAR(rb->velocity().x, -5.0f, 0.01f);
+    EXPECT_NEAR(rb->velocity().x, -push, 0.01f);
 }
 
 TEST(RopeSegment, IsPushedAwayFromTheRabbitInProportionToTheirDistance) {
@@ -52,7 +54,7 @@ TEST(RopeSegment, IsPushedAwayFromTheRabbitInProportionToTheirDistance) {
     const float rabbitY = f.RabbitPos().y;
     ASSERT_TRUE(f.RunUntil([&] { return rb->velocity().Length() > 0; }, 2.0f));
     // velocity = force × (segment − rabbit) × step / mass: recover the offset it was pushed by.
-    const engine::Vec2 d = rb->velocity() * (2.0f / (100 * 0.02f));
+    const engine::Vec2 d = rb->velocity() * (2.0f / (100 * engine::kFixedDeltaTime));
     EXPECT_NEAR(d.y, 12.0f - rabbitY, 0.1f);  // the rabbit was below it: pushed up
     EXPECT_GT(d.x, 6.0f);                     // it came from the left: pushed right
     EXPECT_LT(d.x, 12.0f);

@@ -10,9 +10,16 @@
 using level_test::kFrame;
 using level_test::kTile;
 using level_test::LevelFixture;
+using level_test::Part;
+using level_test::Parts;
 using mech_test::AddAnimator;
 
 namespace {
+
+// A tile's own timing needs no rabbit and no interface; the continue comes from the game's own
+// interface prefab.
+const Parts kTilesOnly{Part::None, Part::None};
+const Parts kWithInterface{Part::None, Part::Prefab};
 
 struct Tile {
     engine::GameObject* go;
@@ -50,7 +57,7 @@ TEST(SandTile, LandingCrumblesItAndHalfASecondLaterItIsGone) {
 }
 
 TEST(SandTile, ASecondLandingWithinTheCrumbleStartsNoSecondCrumble) {
-    LevelFixture f;
+    LevelFixture f(kTilesOnly);
     Tile tile = AddSand(f, {400, 50});
     f.Activate();
     tile.sand->DestroyTile();
@@ -65,7 +72,7 @@ TEST(SandTile, ASecondLandingWithinTheCrumbleStartsNoSecondCrumble) {
 }
 
 TEST(SandTile, ContinueRestoresEveryCrumbledTileWholeAndLeavesTheOthersUntouched) {
-    LevelFixture f;
+    LevelFixture f(kWithInterface);
     Tile early = AddSand(f, {400, 50});
     Tile late = AddSand(f, {500, 50});
     Tile never = AddSand(f, {600, 50});
@@ -114,7 +121,7 @@ TEST(SandTile, PassingACheckpointRestoresNothing) {
 }
 
 TEST(SandTile, AContinueDuringTheCrumbleKeepsTheTile) {
-    LevelFixture f;
+    LevelFixture f(kWithInterface);
     Tile tile = AddSand(f, {400, 50});
     f.Activate();
     tile.sand->DestroyTile();
