@@ -14,6 +14,7 @@
 
 #include "Picture.h"
 #include "ProcessRunner.h"
+#include "engine/core/Resources.h"
 
 namespace fs = std::filesystem;
 
@@ -57,8 +58,8 @@ TEST_F(ShowcaseRun, DrawsTheShowcaseScene) {
     ASSERT_TRUE(RequireXvfb());
     fs::path png = dir_ / "showcase.png";
     auto run = RunInVirtualDisplay(
-        {QUICKHOP_BINARY, "--scene", std::string(QUICKHOP_CONTENT_DIR) + "/scenes/showcase.json", "--frames",
-         "60", "--capture", png.string(), "--mute", "--data-dir", (dir_ / "data").string()});
+        {QUICKHOP_BINARY, "--scene", engine::Resources::ContentPath("scenes/showcase.json"), "--frames", "60",
+         "--capture", png.string(), "--mute", "--data-dir", (dir_ / "data").string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Picture pic(png.string());
     ASSERT_TRUE(pic.ok()) << "no PNG at " << png << ": " << IMG_GetError();
