@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test test-asan bench build release format bootstrap clean
+.PHONY: play test test-asan bench build release package screenshots format bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -28,6 +28,26 @@ test-asan: bootstrap
 
 bench: release
 	@for b in build/release/tools/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+# The Debian package of the release build, then lintian's verdict on it when lintian is installed
+# (it is not among the bootstrap packages: `apt-get install lintian`).
+package: release
+	@cd build/release && cpack -G DEB
+	@if command -v lintian >/dev/null 2>&1; then \
+		lintian --fail-on error build/release/quickhop_*.deb && echo "lintian: no errors"; \
+	else echo "lintian is not installed: the package was not checked (apt-get install lintian)"; fi
+
+# The pictures the AppStream file names, drawn by the release build in a virtual display.
+SHOTS := build/screenshots
+screenshots: release
+	@mkdir -p $(SHOTS)
+	@xvfb-run -a -s "-screen 0 1920x1080x24" ./build/release/src/app/quickhop --mute --data-dir $(SHOTS)/data \
+		--frames 120 --capture $(SHOTS)/menu.png
+	@xvfb-run -a -s "-screen 0 1920x1080x24" ./build/release/src/app/quickhop --mute --data-dir $(SHOTS)/data \
+		--level 1 --taps tests/e2e/levels/level1.taps --frames 900 --capture $(SHOTS)/level1.png
+	@xvfb-run -a -s "-screen 0 1920x1080x24" ./build/release/src/app/quickhop --mute --data-dir $(SHOTS)/data \
+		--level 2 --taps tests/e2e/levels/level2.taps --frames 3000 --capture $(SHOTS)/level2.png
+	@echo "screenshots in $(SHOTS): menu.png level1.png level2.png"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

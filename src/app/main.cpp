@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/ContentLocator.h"
 #include "engine/core/Engine.h"
 #include "engine/EngineModules.h"
 #include "engine/core/HeadlessRunner.h"
@@ -19,6 +20,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/TapList.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 #include "game/Registration.h"
 #include "game/level/LevelRules.h"
@@ -40,6 +42,7 @@ struct Options {
     int frames = -1;  // not given
     std::string capture;
     std::string taps;
+    std::string content;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -117,6 +120,11 @@ int main(int argc, char** argv) {
     app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
     app.add_option("--taps", o.taps,
                    "replay a recorded tap list (frame numbers, one per line) instead of the player's taps");
+    app.add_option("--content", o.content,
+                   "the game's content folder (default: ../share/quickhop beside the program, or the "
+                   "source tree's content/ for a build)")
+        ->check(CLI::ExistingDirectory);
+    app.set_version_flag("--version", "quickhop " + std::string(engine::Application::version()));
     app.get_option("--level")->excludes("--scene");
     try {
         app.parse(argc, argv);
@@ -146,6 +154,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quickhop: %s\n", tapError.c_str());
             return 2;
         }
+    }
+
+    if (!o.content.empty()) {
+        fs::path root = fs::absolute(o.content).lexically_normal();
+        if (!root.has_filename()) root = root.parent_path();
+        engine::Resources::SetContentRoot(root.string());
+    } else if (engine::Resources::ContentRoot().empty()) {
+        std::fprintf(stderr, "quickhop: %s; pass --content DIR\n",
+                     engine::ContentLocator::ForThisProgram().error.c_str());
+        return 2;
     }
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;

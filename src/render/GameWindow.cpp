@@ -17,6 +17,7 @@
 #include "engine/core/Screen.h"
 #include "engine/platform/ScreenCapture.h"
 #include "render/ScreenshotWriter.h"
+#include "render/WindowIcon.h"
 
 namespace render {
 namespace {
@@ -74,6 +75,8 @@ bool GameWindow::Open(const Options& options, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    std::string iconError;
+    if (!WindowIcon::Apply(window_, iconError)) engine::Log::Warning(iconError);
     uint32_t rflags =
         SDL_RENDERER_ACCELERATED | (options.vsync && !options.unpaced ? SDL_RENDERER_PRESENTVSYNC : 0);
     sdl_ = SDL_CreateRenderer(window_, -1, rflags);
@@ -85,7 +88,7 @@ bool GameWindow::Open(const Options& options, std::string& error) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     renderer_ = std::make_unique<Renderer>(sdl_);
     std::string fontError;
-    if (!renderer_->Init(fontError)) engine::Log::Warning(fontError + "; text will not show");
+    if (!renderer_->Init(fontError)) engine::Log::Error(fontError + "; text will not show");
     audio_.Open(options.mute);
     input_.OpenControllers();
     return true;

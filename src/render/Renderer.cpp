@@ -15,11 +15,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "render/FontFinder.h"
 
 namespace render {
 namespace {
-constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Guards against a content mistake (a tiled sprite over a huge area) eating the frame.
 constexpr int kMaxTilesPerSprite = 4096;
 
@@ -45,7 +44,9 @@ Renderer::Renderer(SDL_Renderer* renderer)
 Renderer::~Renderer() = default;
 
 bool Renderer::Init(std::string& error) {
-    return text_.Open(kFontRegular, kFontBold, error);
+    FontFinder::Faces faces;
+    if (!FontFinder::Find(faces, error)) return false;
+    return text_.Open(faces.regular, faces.bold, error);
 }
 
 void Renderer::OnResize() {

@@ -38,7 +38,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Opens the fonts. Without them text draws nothing; the error is returned for one log line.
+    /// Opens the fonts, found through fontconfig. Without them text draws nothing; the error is
+    /// returned for one log line.
     bool Init(std::string& error);
 
     /// Draws the frame into the renderer's target, which is `width` × `height` pixels. Does not

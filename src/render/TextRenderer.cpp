@@ -55,6 +55,8 @@ bool TextRenderer::Open(const std::string& regularPath, const std::string& boldP
     regularSize_ = boldSize_ = 24;
     TTF_SetFontHinting(regular_, TTF_HINTING_LIGHT);
     TTF_SetFontHinting(bold_, TTF_HINTING_LIGHT);
+    // A family without a bold face: bold text is the regular face emboldened.
+    if (boldPath == regularPath) TTF_SetFontStyle(bold_, TTF_STYLE_BOLD);
     return true;
 }
 

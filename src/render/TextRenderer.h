@@ -13,8 +13,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace render {
 
-/// Text drawn from glyphs kept in the atlas (DejaVu Sans, regular and bold, SDL2_ttf). Each glyph
-/// is rendered once per pixel size; a string is then a row of quads in the sprite batch, so
+/// Text drawn from glyphs kept in the atlas (a sans family `FontFinder` finds, regular and bold, SDL2_ttf).
+/// Each glyph is rendered once per pixel size; a string is then a row of quads in the sprite batch, so
 /// changing numbers (counters, the frame time) cost no texture work and no allocation.
 class TextRenderer {
 public:
@@ -35,7 +35,8 @@ public:
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     /// Opens the fonts (the regular and bold faces at `regularPath` / `boldPath`). False with
-    /// `error` set when a font is missing; text then draws nothing.
+    /// `error` set when a font is missing; text then draws nothing. The same path twice: bold text
+    /// is the regular face emboldened.
     bool Open(const std::string& regularPath, const std::string& boldPath, std::string& error);
     bool isOpen() const { return regular_ != nullptr; }
 

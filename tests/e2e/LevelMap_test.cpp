@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Picture.h"
+#include "engine/core/Resources.h"
 #include "ProcessRunner.h"
 
 TEST(LevelMap, DrawsTheWholeLevelWithItsRecordedRunOverIt) {
@@ -27,7 +28,7 @@ TEST(LevelMap, DrawsTheWholeLevelWithItsRecordedRunOverIt) {
     ASSERT_TRUE(map.ok());
     // The whole map, tiles of 18 units and a tile of margin all round, at half a pixel per unit, in
     // two strips one above the other.
-    std::ifstream in(std::string(QUICKHOP_CONTENT_DIR) + "/levels/level1.json");
+    std::ifstream in(engine::Resources::ContentPath("levels/level1.json"));
     const auto level = nlohmann::json::parse(in, nullptr, true, true);
     const int columns = static_cast<int>(level["map"][0].get<std::string>().size());
     const int lines = static_cast<int>(level["map"].size());

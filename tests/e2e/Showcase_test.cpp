@@ -15,6 +15,7 @@
 #include "LevelSession.h"
 #include "Picture.h"
 #include "ProcessRunner.h"
+#include "engine/core/Resources.h"
 #include "game/player/PlayerController.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +52,8 @@ TEST_F(ShowcaseRun, DrawsTheShowcaseScene) {
     ASSERT_TRUE(RequireXvfb());
     fs::path png = dir_ / "showcase.png";
     auto run = RunInVirtualDisplay(
-        {QUICKHOP_BINARY, "--scene", std::string(QUICKHOP_CONTENT_DIR) + "/scenes/showcase.json", "--frames",
-         "60", "--capture", png.string(), "--mute", "--data-dir", (dir_ / "data").string()});
+        {QUICKHOP_BINARY, "--scene", engine::Resources::ContentPath("scenes/showcase.json"), "--frames", "60",
+         "--capture", png.string(), "--mute", "--data-dir", (dir_ / "data").string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Picture pic(png.string());
     ASSERT_TRUE(pic.ok()) << "no PNG at " << png << ": " << IMG_GetError();

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/ContentLocator.h"
 #include "engine/core/Engine.h"
 #include "engine/EngineModules.h"
 #include "engine/core/Log.h"
@@ -16,9 +17,16 @@
 int main(int argc, char** argv) {
     CLI::App app{"Checks that every scene, level and prefab of the game loads."};
     std::string content;
-    app.add_option("--content", content, "content folder (default: the source tree's content/)");
+    app.add_option("--content", content, "content folder (default: the one found beside the program)")
+        ->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);
-    if (!content.empty()) engine::Resources::SetContentRoot(content);
+    if (!content.empty()) {
+        engine::Resources::SetContentRoot(content);
+    } else if (engine::Resources::ContentRoot().empty()) {
+        std::printf("contentcheck: %s; pass --content DIR\n",
+                    engine::ContentLocator::ForThisProgram().error.c_str());
+        return 1;
+    }
     engine::Log::SetConsoleEnabled(false);
 
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();

@@ -14,7 +14,7 @@ struct HeadlessOptions {
     int frames = 60;
     /// The user's data folder (saved progress, logs); created when missing. Empty: none.
     std::string dataDir;
-    /// Content folder; empty keeps the default (the source tree's content/).
+    /// Content folder; empty keeps the one found for this program.
     std::string contentDir;
     /// Registers every component type the scene may name: the engine's modules and the game's
     /// (the runner lives in the engine's core and knows neither).

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/ContentLocator.h"
+
 namespace engine {
 namespace {
 std::recursive_mutex& Mutex() {
@@ -13,10 +15,7 @@ std::recursive_mutex& Mutex() {
     return m;
 }
 std::string& Root() {
-    static std::string root = [] {
-        if (const char* env = std::getenv("QUICKHOP_CONTENT")) return std::string(env);
-        return std::string(QUICKHOP_CONTENT_DIR);
-    }();
+    static std::string root = ContentLocator::ForThisProgram().root;
     return root;
 }
 

@@ -22,7 +22,8 @@ struct Sprite {
 /// Each asset kind registers a loader; pointers returned stay valid until `Clear`.
 class Resources {
 public:
-    /// Folder holding scenes/, prefabs/, art/, anim/, audio/ (default: the source tree's content/).
+    /// Folder holding scenes/, prefabs/, art/, anim/, audio/ (default: the one `ContentLocator`
+    /// finds for this program; empty when it found none).
     static void SetContentRoot(std::string path);
     static const std::string& ContentRoot();
     /// ContentRoot() + "/" + relative.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace engine {
 namespace {
@@ -49,7 +50,7 @@ std::string Paths::DataFile(std::string_view fileName) {
 }
 
 std::string Paths::ContentDirectory() {
-    return QUICKHOP_CONTENT_DIR;
+    return Resources::ContentRoot();
 }
 
 }  // namespace engine

@@ -28,7 +28,7 @@ public:
     /// when no directory is set or it cannot be created (logged once per call as an error).
     static std::string DataFile(std::string_view fileName);
 
-    /// The game's content folder (from the build; scenes, levels, achievements.json).
+    /// The game's content folder (scenes, levels, achievements.json): `Resources::ContentRoot()`.
     static std::string ContentDirectory();
 };
 

@@ -42,6 +42,7 @@ TEST_F(HeadlessBinary, ExitStatusAndMessageForEachKindOfRun) {
     std::string unknown =
         content.Write("unknown.json", R"({"objects": [{"components": [{"type": "Rigidbody9"}]}]})");
     std::string badJson = content.Write("badjson.json", "{\"objects\": [\n  {\"name\": 3\n]}");
+    content.Write("build.json", R"({"scenes": ["good.json"]})");
     std::string err = content.Path("stderr.txt");
     std::string data = content.Path("data/dir");
 
@@ -64,6 +65,10 @@ TEST_F(HeadlessBinary, ExitStatusAndMessageForEachKindOfRun) {
         {"--headless --scene '" + good + "' --frames x", 2, "", "Could not convert: --frames = x"},
         {"--headless --scene '" + good + "' --frames -1", 2, "--frames must not be negative\n", ""},
         {"--headless --bogus", 2, "", "The following argument was not expected: --bogus"},
+        // --content replaces the content folder the game finds beside itself.
+        {"--headless --content '" + content.root() + "' --scene good.json --frames 5", 0, "", ""},
+        {"--headless --content '" + content.Path("absent") + "'", 2, "",
+         "--content: Directory does not exist: " + content.Path("absent")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

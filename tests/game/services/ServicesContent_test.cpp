@@ -82,8 +82,9 @@ TEST_F(ContentRun, BootBringsTheServicesAndHandsOverToTheMenu) {
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     ASSERT_GT(menuAt, 0) << Errors();
     EXPECT_LE(menuAt, 0.1 + 2 * kFrame);
+    // The wall time is printed, not checked: a loaded machine would make the check fail for no fault
+    // of the game (the start-up bar is measured by the benchmarks).
     std::printf("boot to menu: %.3f s game time, %.3f s wall time headless\n", menuAt, wallSeconds);
-    EXPECT_LT(wallSeconds, 0.3);  // menu ready well inside 0.3 s of the start
 
     // The store lived on; the menu has its own sound manager, achievements manager and loader.
     EXPECT_EQ(SavingScript::Instance(), store);
