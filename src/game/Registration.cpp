@@ -1,6 +1,7 @@
 #include "game/Registration.h"
 
 #include "engine/core/Reflection.h"
+#include "game/enemies/RegisterEnemies.h"
 #include "game/level/RegisterLevel.h"
 #include "game/level/RegisterMechanisms.h"
 #include "game/services/RegisterServices.h"
@@ -12,6 +13,7 @@ void RegisterComponents(engine::TypeRegistry& registry) {
     RegisterServices(registry);
     RegisterLevel(registry);
     RegisterMechanisms(registry);
+    RegisterEnemies(registry);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/level/ContentCheck.h"
 #include "game/Registration.h"
+#include "game/enemies/EnemyContentRules.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Checks that every scene, level and prefab of the game loads."};
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     engine::RegisterEngineComponents(registry);
     game::RegisterComponents(registry);
+    engine::ContentCheck::AddSceneRule(game::EnemyContentRules::Check);
     engine::Engine engine;
 
     std::vector<std::string> errors = engine::ContentCheck::Run();

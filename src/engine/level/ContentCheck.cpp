@@ -17,6 +17,11 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
+std::vector<ContentCheck::SceneRule>& SceneRules() {
+    static std::vector<ContentCheck::SceneRule> rules;
+    return rules;
+}
+
 std::vector<std::string> JsonFiles(const std::string& folder) {
     std::vector<std::string> out;
     std::error_code ec;
@@ -93,6 +98,14 @@ std::vector<std::string> ContentCheck::SceneFiles(std::vector<std::string>& erro
     return unique;
 }
 
+void ContentCheck::AddSceneRule(SceneRule rule) {
+    if (rule) SceneRules().push_back(std::move(rule));
+}
+
+void ContentCheck::ClearSceneRules() {
+    SceneRules().clear();
+}
+
 std::vector<std::string> ContentCheck::Run() {
     std::vector<std::string> errors;
     std::vector<std::string> list = BuildList(errors);
@@ -111,6 +124,7 @@ std::vector<std::string> ContentCheck::Run() {
             continue;
         }
         if (buildIndex >= 0) CheckLevelNumber(file, buildIndex, errors);
+        for (const SceneRule& rule : SceneRules()) rule(*scene, file, errors);
     }
     for (const std::string& file : JsonFiles(Resources::ContentPath("prefabs"))) {
         std::string name = fs::path(file).stem().string(), why;
