@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/AchievementsService.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
+#include "game/services/GPGContainer.h"
 #include "game/services/SavingScript.h"
 
 namespace {
@@ -40,6 +44,24 @@ bool RunUntil(levelbot::LevelSession& s, int frames, F&& done) {
     return done();
 }
 
+// The enemies a level's route names to stomp ("stomp NAME" lines of levelN.route).
+int RouteStomps(int level) {
+    std::ifstream in(std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level" + std::to_string(level) + ".route");
+    std::string line, word;
+    int n = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        if (words >> word && word == "stomp") ++n;
+    }
+    return n;
+}
+
+bool Achieved(const char* id) {
+    for (const auto& a : engine::AchievementsService::Current().achievements())
+        if (a.id == id && a.completed) return true;
+    return false;
+}
+
 class LevelPlay : public ::testing::TestWithParam<int> {};
 
 }  // namespace
@@ -58,6 +80,8 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     game::SavingScript* store = s.store();
     ASSERT_NE(store, nullptr);
     const int carrotsBefore = store->carrots;
+    const int killedBefore = store->killedEnemies;
+    const int stomps = RouteStomps(level);
     for (int f : taps) s.TapAt(f);
 
     game::PlayerController* p = s.player();
@@ -71,8 +95,13 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     const int carrots = ui->carrotsCollected;
     EXPECT_GT(carrots, 0);
     EXPECT_EQ(store->levelsState.at(static_cast<size_t>(level)), 1);
-    std::printf("level %d: %zu taps, portal at frame %d (%.1f s), %d carrots\n", level, taps.size(),
-                s.frame(), s.frame() / 60.0, carrots);
+    const int killed = store->killedEnemies - killedBefore;
+    EXPECT_GE(killed, stomps) << "fewer stomps than the route names";
+    if (killed > 0) {
+        EXPECT_TRUE(Achieved(game::GPGContainer::achievement_crush_it_1));
+    }
+    std::printf("level %d: %zu taps, portal at frame %d (%.1f s), %d carrots, %d stomps\n", level,
+                taps.size(), s.frame(), s.frame() / 60.0, carrots, killed);
 
     // The end-of-level panel comes up; its next button leads back to the menu. Levels 1 and 3
     // first ask for a rating: "later" closes the window and goes on.
@@ -96,9 +125,10 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     EXPECT_EQ(game::SavingScript::LoadList("LevelsState", 55).at(static_cast<size_t>(level)), 1);
     EXPECT_EQ(game::SavingScript::LoadList("Keys", 55).at(static_cast<size_t>(level)), 3);
     EXPECT_EQ(game::SavingScript::LoadInt("Carrots"), carrotsBefore + carrots);
+    EXPECT_EQ(game::SavingScript::LoadInt("KilledEnemies"), killedBefore + killed);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelPlay, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelPlay, ::testing::Values(1, 2, 3, 4),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return "Level" + std::to_string(i.param);
                          });

@@ -4,6 +4,8 @@
 // The route file lists where to go, in order, one waypoint a line:
 //   wp  x y     a place to pass (within 16 units of the rabbit's centre)
 //   key x y     a key: reached when the level's key count goes up
+//   stomp NAME  an enemy to stomp (the level object's name): reached when it is stomped or gone;
+//               the way there is measured to where it is now
 //   portal      the end: reached when the level is completed (the way there is measured to the
 //               object tagged "Portal")
 // The search is greedy with a two-tap lookahead and backtracking. For each decision a fresh process
@@ -36,12 +38,14 @@
 #include "engine/core/Log.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
+#include "game/services/SavingScript.h"
 
 namespace {
 
 struct Waypoint {
-    enum Kind { Place, Key, Portal } kind;
+    enum Kind { Place, Key, Stomp, Portal } kind;
     engine::Vec2 pos{};
+    std::string enemy;  // Stomp: the enemy's object name
 };
 
 std::vector<Waypoint> ReadRoute(const std::string& path) {
@@ -53,13 +57,23 @@ std::vector<Waypoint> ReadRoute(const std::string& path) {
         std::istringstream s(line);
         std::string kind;
         if (!(s >> kind)) continue;
-        Waypoint w{Waypoint::Place};
+        Waypoint w{Waypoint::Place, {}, {}};
         if (kind == "key") w.kind = Waypoint::Key;
+        if (kind == "stomp") w.kind = Waypoint::Stomp;
         if (kind == "portal") w.kind = Waypoint::Portal;
-        if (w.kind != Waypoint::Portal) s >> w.pos.x >> w.pos.y;
+        if (w.kind == Waypoint::Stomp)
+            s >> w.enemy;
+        else if (w.kind != Waypoint::Portal)
+            s >> w.pos.x >> w.pos.y;
         route.push_back(w);
     }
     return route;
+}
+
+// The named enemy while it can still be stomped: present and not tagged "EnemyDied".
+engine::GameObject* LivingEnemy(const std::string& name) {
+    engine::GameObject* e = engine::Find(name);
+    return e && !e->CompareTag("EnemyDied") ? e : nullptr;
 }
 
 constexpr double kDead = -1e7;
@@ -83,6 +97,7 @@ struct Tracker {
             bool reached = false;
             if (w.kind == Waypoint::Place) reached = std::hypot(r.x - w.pos.x, r.y - w.pos.y) < 16;
             if (w.kind == Waypoint::Key) reached = ui->keysCollected > keysBefore;
+            if (w.kind == Waypoint::Stomp) reached = !LivingEnemy(w.enemy);
             if (!reached) break;
             if (w.kind == Waypoint::Key) ++keysBefore;
             ++next;
@@ -90,6 +105,9 @@ struct Tracker {
         double d = 0;
         if (next < route->size()) {
             engine::Vec2 goal = (*route)[next].pos;
+            if ((*route)[next].kind == Waypoint::Stomp)
+                if (engine::GameObject* e = LivingEnemy((*route)[next].enemy))
+                    goal = e->transform().position().xy();
             if ((*route)[next].kind == Waypoint::Portal) {
                 // The distance to the portal itself (found once), so that the last stretch has a
                 // direction too.
@@ -273,16 +291,19 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
     return d;
 }
 
-// Replays the taps to the end: the frame the level was completed, keys and carrots, or -1.
-int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, int& carrots) {
+// Replays the taps to the end: the frame the level was completed, keys, carrots and enemies
+// stomped, or -1.
+int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, int& carrots, int& stomps) {
     levelbot::LevelSession s(level);
     for (int f : taps) s.TapAt(f);
+    const int killedBefore = s.store() ? s.store()->killedEnemies : 0;
     while (s.frame() < maxFrames) {
         s.Frame();
         game::PlayerController* p = s.player();
         if (p && p->lvlCompleted) {
             keys = s.ui()->keysCollected;
             carrots = s.ui()->carrotsCollected;
+            stomps = s.store() ? s.store()->killedEnemies - killedBefore : 0;
             return s.frame();
         }
     }
@@ -336,11 +357,12 @@ int main(int argc, char** argv) {
                 engine::Vec2 r = s.RabbitPos();
                 std::printf(
                     "%5d %s pos %7.1f %6.1f ground %d front %d back %d stop %d dead %d prompt %d keys %d "
-                    "carrots %d%s\n",
+                    "carrots %d stomps %d%s\n",
                     s.frame(), tapped ? "TAP" : "   ", r.x, r.y, p->groundState.groundTouch,
                     p->groundState.frontWallTouch, p->groundState.backWallTouch, p->playerStop, p->gameOver,
                     p->tapToStartText && p->tapToStartText->activeInHierarchy(), s.ui()->keysCollected,
-                    s.ui()->carrotsCollected, p->lvlCompleted ? " COMPLETED" : "");
+                    s.ui()->carrotsCollected, s.store() ? s.store()->killedEnemies : 0,
+                    p->lvlCompleted ? " COMPLETED" : "");
                 if (p->lvlCompleted) break;
             }
         }
@@ -354,6 +376,16 @@ int main(int argc, char** argv) {
     if (route.empty()) {
         std::fprintf(stderr, "%s: no waypoints\n", routePath.c_str());
         return 2;
+    }
+    {
+        // An enemy the level does not have would count as stomped from the start.
+        levelbot::LevelSession s(o.level);
+        for (const Waypoint& w : route)
+            if (w.kind == Waypoint::Stomp && !LivingEnemy(w.enemy)) {
+                std::fprintf(stderr, "%s: stomp %s: level %d has no living enemy of that name\n",
+                             routePath.c_str(), w.enemy.c_str(), o.level);
+                return 2;
+            }
     }
 
     const auto started = std::chrono::steady_clock::now();
@@ -369,12 +401,12 @@ int main(int argc, char** argv) {
     // When the taps so far reach the portal on a full replay: writes them and gives the exit code
     // (0, or 2 when the file cannot be written); -1 when the replay falls short.
     auto finish = [&]() {
-        int keys = 0, carrots = 0;
-        const int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
+        int keys = 0, carrots = 0, stomps = 0;
+        const int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots, stomps);
         if (end <= 0) return -1;
         std::ofstream out(outPath);
         out << "# level " << o.level << ": " << taps.size() << " taps; portal at frame " << end << " ("
-            << keys << " keys, " << carrots << " carrots). Written by levelbot.\n";
+            << keys << " keys, " << carrots << " carrots, " << stomps << " stomps). Written by levelbot.\n";
         for (int f : taps) out << f << "\n";
         out.close();
         if (!out) {
@@ -382,9 +414,10 @@ int main(int argc, char** argv) {
             for (int f : taps) std::fprintf(stderr, "%d\n", f);
             return 2;
         }
-        std::fprintf(stderr,
-                     "done: %zu taps, portal at frame %d, %d keys, %d carrots, %d decisions, %.0f s\n",
-                     taps.size(), end, keys, carrots, decisions, seconds());
+        std::fprintf(
+            stderr,
+            "done: %zu taps, portal at frame %d, %d keys, %d carrots, %d stomps, %d decisions, %.0f s\n",
+            taps.size(), end, keys, carrots, stomps, decisions, seconds());
         return 0;
     };
     std::string why;
