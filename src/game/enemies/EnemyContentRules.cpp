@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyContentRules.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -14,6 +15,13 @@
 namespace game {
 
 namespace {
+
+// A designer's number as written: 36, -36, 1.5.
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
 
 std::string PathOf(const engine::GameObject& o) {
     std::string path = o.name();
@@ -45,8 +53,8 @@ void EnemyContentRules::Check(const engine::Scene& scene, const std::string& fil
             const float r = saw->vertical ? saw->rightBorder.y : saw->rightBorder.x;
             const char* axis = saw->vertical ? "y" : "x";
             if (!(l < r))
-                report(o, std::string("saw: leftBorder ") + axis + " " + std::to_string(l) +
-                              " is not below rightBorder " + axis + " " + std::to_string(r));
+                report(o, std::string("saw: leftBorder ") + axis + " " + Num(l) +
+                              " is not below rightBorder " + axis + " " + Num(r));
             if (!saw->saw) report(o, "saw: no blade (the field \"saw\" is empty)");
         }
         if (o.GetComponent<EnemyController>()) {
@@ -78,12 +86,10 @@ void EnemyContentRules::Check(const engine::Scene& scene, const std::string& fil
                 report(o, "barrel spawner without a template (the field \"barrelTemplate\" is empty)");
             else if (!t->GetComponent<barrelController>())
                 report(o, "barrel spawner whose template \"" + PathOf(*t) + "\" has no barrelController");
-            if (!(s->spawnTime > 0))
-                report(o, "barrel spawner with spawnTime " + std::to_string(s->spawnTime));
+            if (!(s->spawnTime > 0)) report(o, "barrel spawner with spawnTime " + Num(s->spawnTime));
         }
         if (const auto* e = o.GetComponent<Enemy3Controller>(); e && !(e->spikesTimer > 0))
-            report(o,
-                   "spike enemy with spikesTimer " + std::to_string(e->spikesTimer) + " (must be above 0)");
+            report(o, "spike enemy with spikesTimer " + Num(e->spikesTimer) + " (must be above 0)");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/level/LevelFixtures.h"
 
 using namespace engine;
@@ -52,6 +53,33 @@ TEST_F(LevelTest, ContentCheckPassesSoundContentAndNamesEveryBrokenFile) {
     EXPECT_EQ(errors[2], content.Path("levels/spare.json") +
                              ": line 1, column 1: no rabbit: a level needs one object tagged \"MPlayer\"");
     EXPECT_NE(errors[3].find("Nowhere"), std::string::npos) << errors[3];
+}
+
+// A rule of the game's sees every scene and level that builds, and its problems join the list;
+// files that fail to build never reach it.
+TEST_F(LevelTest, SceneRulesSeeEveryBuiltSceneAndAddTheirProblems) {
+    content.Write("prefabs/Broken.json", R"({"name": "Broken"})");
+    content.Write("scenes/boot.json", R"({"objects": [{"name": "Lamp"}]})");
+    content.Write("scenes/menu.json", R"({"objects": []})");
+    content.Write("levels/level1.json", LevelNumbered(1));
+    content.Write("levels/broken.json", R"({"map": ["."]})");
+    content.Write("build.json",
+                  R"({"scenes": ["scenes/boot.json", "scenes/menu.json", "levels/level1.json"]})");
+    Engine e;
+    std::vector<std::string> seen;
+    ContentCheck::AddSceneRule(
+        [&](const Scene& scene, const std::string& file, std::vector<std::string>& out) {
+            seen.push_back(scene.name());
+            if (scene.Find("Lamp")) out.push_back(file + ": Lamp: a lamp in the daytime");
+        });
+    std::vector<std::string> errors = ContentCheck::Run();
+    ContentCheck::ClearSceneRules();
+    EXPECT_EQ(seen, (std::vector<std::string>{"boot", "menu", "level1"}));
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], content.Path("scenes/boot.json") + ": Lamp: a lamp in the daytime");
+    EXPECT_NE(errors[1].find("broken.json"), std::string::npos) << errors[1];
+    // Cleared, the rules are gone.
+    EXPECT_EQ(ContentCheck::Run().size(), 1u);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Scene& s) {
                      Saw(s, false, {36, 0}, {-36, 0});
                  },
-                 "Saw 1: saw: leftBorder x 36.000000 is not below rightBorder x -36.000000"},
+                 "Saw 1: saw: leftBorder x 36 is not below rightBorder x -36"},
         RuleCase{"SawBordersEqual",
                  [](Scene& s) {
                      Saw(s, false, {10, 0}, {10, 0});
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Scene& s) {
                      Saw(s, true, {50, 40}, {-50, -40});
                  },
-                 "leftBorder y 40.000000 is not below rightBorder y -40.000000"},
+                 "leftBorder y 40 is not below rightBorder y -40"},
         RuleCase{"VerticalSawWithGoodY",
                  [](Scene& s) {
                      Saw(s, true, {50, -40}, {-50, 40});
@@ -171,5 +171,5 @@ INSTANTIATE_TEST_SUITE_P(
                  "whose template \"Crate\" has no barrelController"},
         RuleCase{"SpikeEnemyWithoutRhythm",
                  [](Scene& s) { s.CreateGameObject("Spiky")->AddComponent<game::Enemy3Controller>(); },
-                 "Spiky: spike enemy with spikesTimer 0.000000"}),
+                 "Spiky: spike enemy with spikesTimer 0 (must be above 0)"}),
     [](const ::testing::TestParamInfo<RuleCase>& i) { return std::string(i.param.name); });
