@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "game/camera/RegisterCamera.h"
+#include "game/enemies/RegisterEnemies.h"
 #include "game/hud/RegisterHud.h"
 #include "game/level/LevelRules.h"
 #include "game/level/RegisterLevel.h"
@@ -19,6 +20,7 @@ void RegisterComponents(engine::TypeRegistry& registry) {
         RegisterLevel(r);
         RegisterCamera(r);
         RegisterHud(r);
+        RegisterEnemies(r);
     });
 }
 

@@ -7,14 +7,17 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "game/Registration.h"
+#include "game/ContentRules.h"
 
-// Every scene, level and prefab of the real content folder loads.
+// Every scene, level and prefab of the real content folder loads and keeps the game's rules.
 TEST(Content, EverySceneLevelAndPrefabLoads) {
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     engine::RegisterEngineComponents(registry);
     game::RegisterComponents(registry);
     engine::Engine engine;
+    game::AddContentRules();
     std::vector<std::string> errors = engine::ContentCheck::Run();
+    engine::ContentCheck::ClearSceneRules();
     std::string all;
     for (const std::string& e : errors) all += e + "\n";
     EXPECT_TRUE(errors.empty()) << all;

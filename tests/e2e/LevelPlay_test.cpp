@@ -9,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <ostream>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/AchievementsService.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
+#include "game/services/GPGContainer.h"
 #include "game/services/SavingScript.h"
 
 namespace {
@@ -114,6 +118,24 @@ struct FacingWatch {
     }
 };
 
+// The enemies a level's route names to stomp ("stomp NAME" lines of levelN.route).
+int RouteStomps(int level) {
+    std::ifstream in(std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level" + std::to_string(level) + ".route");
+    std::string line, word;
+    int n = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        if (words >> word && word == "stomp") ++n;
+    }
+    return n;
+}
+
+bool Achieved(const char* id) {
+    for (const auto& a : engine::AchievementsService::Current().achievements())
+        if (a.id == id && a.completed) return true;
+    return false;
+}
+
 class LevelPlay : public ::testing::TestWithParam<int> {};
 class LevelCheckpointPlay : public ::testing::TestWithParam<CheckpointRun> {};
 
@@ -136,6 +158,8 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     game::SavingScript* store = s.store();
     ASSERT_NE(store, nullptr);
     const int carrotsBefore = store->carrots;
+    const int killedBefore = store->killedEnemies;
+    const int stomps = RouteStomps(level);
     for (int f : taps) s.TapAt(f);
 
     game::PlayerController* p = s.player();
@@ -157,8 +181,13 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     const int carrots = ui->carrotsCollected;
     EXPECT_GT(carrots, 0);
     EXPECT_EQ(store->levelsState.at(static_cast<size_t>(level)), 1);
-    std::printf("level %d: %zu taps, portal at frame %d (%.1f s), %d carrots, %d wall hits\n", level,
-                taps.size(), s.frame(), s.frame() / 60.0, carrots, facing.wallHits);
+    const int killed = store->killedEnemies - killedBefore;
+    EXPECT_GE(killed, stomps) << "fewer stomps than the route names";
+    if (killed > 0) {
+        EXPECT_TRUE(Achieved(game::GPGContainer::achievement_crush_it_1));
+    }
+    std::printf("level %d: %zu taps, portal at frame %d (%.1f s), %d carrots, %d stomps, %d wall hits\n", level,
+                taps.size(), s.frame(), s.frame() / 60.0, carrots, killed, facing.wallHits);
 
     // The end-of-level panel comes up; its next button leads back to the menu. A level that asks
     // for a rating first shows the rate window: "later" closes it and goes on.
@@ -182,6 +211,7 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     EXPECT_EQ(game::SavingScript::LoadList("LevelsState", 55).at(static_cast<size_t>(level)), 1);
     EXPECT_EQ(game::SavingScript::LoadList("Keys", 55).at(static_cast<size_t>(level)), 3);
     EXPECT_EQ(game::SavingScript::LoadInt("Carrots"), carrotsBefore + carrots);
+    EXPECT_EQ(game::SavingScript::LoadInt("KilledEnemies"), killedBefore + killed);
 }
 
 TEST_P(LevelPlay, EveryCheckpointHasARecordedRunFromIt) {

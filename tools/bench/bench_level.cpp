@@ -1,13 +1,16 @@
 // Level benchmark: replays a recorded run of a level headless (the whole game simulation: physics,
 // the rabbit, pickups, the interface, animators, particles, sound requests) and prints the load
-// time, the cost of a frame (mean and worst) and the heap allocations made while playing.
+// time, the cost of a frame (mean, 99th percentile and worst) and the heap allocations made while
+// playing.
 //
-//   bench_level [level] [tap list]     (default: level 1 and tests/e2e/levels/level1.taps)
+//   bench_level [level] [tap list]     (default: every level with a recorded run in
+//                                       tests/e2e/levels, one after the other)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,21 +20,21 @@
 #include "engine/core/Log.h"
 #include "game/player/PlayerController.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+std::string RecordedRun(int level) {
+    return std::string(QUICKHOP_SOURCE_DIR) + "/tests/e2e/levels/level" + std::to_string(level) + ".taps";
+}
+
+// Plays one level's recorded run and prints its figures; the exit status of that run.
+int BenchLevel(int level, const std::string& taps) {
     using Clock = std::chrono::steady_clock;
-    const int level = argc > 1 ? std::atoi(argv[1]) : 1;
-    const std::string taps = argc > 2 ? argv[2]
-                                      : std::string(QUICKHOP_SOURCE_DIR) + "/tests/e2e/levels/level" +
-                                            std::to_string(level) + ".taps";
     std::string error;
     std::vector<int> frames = levelbot::ReadTaps(taps, &error);
     if (!error.empty()) {
         std::fprintf(stderr, "bench_level: %s\n", error.c_str());
         return 2;
     }
-    engine::Log::SetConsoleEnabled(false);
-    levelbot::LevelSession::RegisterTypes();
-
     auto start = Clock::now();
     levelbot::LevelSession s(level);
     const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -85,4 +88,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsoleEnabled(false);
+    levelbot::LevelSession::RegisterTypes();
+    if (argc > 1) {
+        const int level = std::atoi(argv[1]);
+        return BenchLevel(level, argc > 2 ? argv[2] : RecordedRun(level));
+    }
+    int status = 0;
+    for (int level = 1; std::filesystem::exists(RecordedRun(level)); ++level)
+        status = std::max(status, BenchLevel(level, RecordedRun(level)));
+    return status;
 }

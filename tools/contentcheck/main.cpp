@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/level/ContentCheck.h"
 #include "game/Registration.h"
+#include "game/ContentRules.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Checks that every scene, level and prefab of the game loads."};
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     engine::TypeRegistry& registry = engine::TypeRegistry::Global();
     engine::RegisterEngineComponents(registry);
     game::RegisterComponents(registry);
+    game::AddContentRules();
     engine::Engine engine;
 
     std::vector<std::string> errors = engine::ContentCheck::Run();

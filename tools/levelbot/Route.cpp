@@ -63,13 +63,17 @@ bool Route::Parse(std::string_view text, const std::string& file, std::string& e
             w.kind = Waypoint::Place;
         } else if (kind == "key") {
             w.kind = Waypoint::Key;
+        } else if (kind == "stomp") {
+            w.kind = Waypoint::Stomp;
+            numbers = 0;
+            if (!(s >> w.enemy)) return fail("stomp needs the enemy's object name");
         } else if (kind == "portal") {
             w.kind = Waypoint::Portal;
             numbers = 0;
         } else if (kind == "checkpoint") {
             numbers = -1;
         } else {
-            return fail("unknown kind '" + kind + "' (wp x y, key x y, checkpoint n or portal)");
+            return fail("unknown kind '" + kind + "' (wp x y, key x y, stomp NAME, checkpoint n or portal)");
         }
         if (numbers < 0) {
             float n = 0;

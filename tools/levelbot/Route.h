@@ -12,8 +12,9 @@ namespace levelbot {
 class Route {
 public:
     struct Waypoint {
-        enum Kind { Place, Key, Portal } kind = Place;
+        enum Kind { Place, Key, Stomp, Portal } kind = Place;
         engine::Vec2 pos{};
+        std::string enemy;  ///< Stomp: the enemy's object name
         int line = 0;  ///< line of the route file
     };
 

@@ -5,6 +5,8 @@
 // `#` starts a comment:
 //   wp  x y       a place to pass (within 16 units of the rabbit's centre)
 //   key x y       a key: reached when the level's key count goes up
+//   stomp NAME    an enemy to stomp (the level object's name): reached when it is stomped or gone;
+//                 the way there is measured to where it is now
 //   checkpoint n  where checkpoint n stands in the course: a run from it follows the lines after
 //                 this one (a marker only: the run from the start does not aim at it)
 //   portal        the end: reached when the level is completed (the way there is measured to the
@@ -57,6 +59,7 @@
 #include "engine/core/Log.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
+#include "game/services/SavingScript.h"
 
 namespace {
 
@@ -69,6 +72,12 @@ int gCheckpoint = 0;
 // main checked it once before the search.
 void Prepare(levelbot::LevelSession& s) {
     if (!s.loaded() || (gCheckpoint > 0 && !s.StartAtCheckpoint(gCheckpoint))) _exit(3);
+}
+
+// The named enemy while it can still be stomped: present and not tagged "EnemyDied".
+engine::GameObject* LivingEnemy(const std::string& name) {
+    engine::GameObject* e = engine::Find(name);
+    return e && !e->CompareTag("EnemyDied") ? e : nullptr;
 }
 
 constexpr double kDead = -1e7;
@@ -92,6 +101,7 @@ struct Tracker {
             bool reached = false;
             if (w.kind == Waypoint::Place) reached = std::hypot(r.x - w.pos.x, r.y - w.pos.y) < 16;
             if (w.kind == Waypoint::Key) reached = ui->keysCollected > keysBefore;
+            if (w.kind == Waypoint::Stomp) reached = !LivingEnemy(w.enemy);
             if (!reached) break;
             if (w.kind == Waypoint::Key) ++keysBefore;
             ++next;
@@ -99,6 +109,9 @@ struct Tracker {
         double d = 0;
         if (next < route->size()) {
             engine::Vec2 goal = (*route)[next].pos;
+            if ((*route)[next].kind == Waypoint::Stomp)
+                if (engine::GameObject* e = LivingEnemy((*route)[next].enemy))
+                    goal = e->transform().position().xy();
             if ((*route)[next].kind == Waypoint::Portal) {
                 // The distance to the portal itself (found once), so that the last stretch has a
                 // direction too.
@@ -283,17 +296,20 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
     return d;
 }
 
-// Replays the taps to the end: the frame the level was completed, keys and carrots, or -1.
-int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, int& carrots) {
+// Replays the taps to the end: the frame the level was completed, keys, carrots and enemies
+// stomped, or -1.
+int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, int& carrots, int& stomps) {
     levelbot::LevelSession s(level);
     Prepare(s);
     for (int f : taps) s.TapAt(f);
+    const int killedBefore = s.store() ? s.store()->killedEnemies : 0;
     while (s.frame() < maxFrames) {
         s.Frame();
         game::PlayerController* p = s.player();
         if (p && p->lvlCompleted) {
             keys = s.ui()->keysCollected;
             carrots = s.ui()->carrotsCollected;
+            stomps = s.store() ? s.store()->killedEnemies - killedBefore : 0;
             return s.frame();
         }
     }
@@ -354,6 +370,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "level %d: %s\n", o.level, s.error().c_str());
             return 2;
         }
+        // An enemy the level does not have (or that is gone by then) would count as stomped at once.
+        for (const Waypoint& w : route)
+            if (w.kind == Waypoint::Stomp && !LivingEnemy(w.enemy)) {
+                std::fprintf(stderr, "%s:%d: stomp %s: level %d has no living enemy of that name\n",
+                             routePath.c_str(), w.line, w.enemy.c_str(), o.level);
+                return 2;
+            }
     }
     if (!tracePath.empty()) {
         std::string error;
@@ -375,12 +398,13 @@ int main(int argc, char** argv) {
                 std::printf(
                     "%5d %s pos %7.1f %6.1f ground %d front %d back %d right %d stop %d dead %d cp %d prompt "
                     "%d "
-                    "keys %d carrots %d%s\n",
+                    "keys %d carrots %d stomps %d%s\n",
                     s.frame(), tapped ? "TAP" : "   ", r.x, r.y, p->groundState.groundTouch,
                     p->groundState.frontWallTouch, p->groundState.backWallTouch, p->faceRight, p->playerStop,
                     p->gameOver, p->activeCheckpoint,
                     p->tapToStartText && p->tapToStartText->activeInHierarchy(), s.ui()->keysCollected,
-                    s.ui()->carrotsCollected, p->lvlCompleted ? " COMPLETED" : "");
+                    s.ui()->carrotsCollected, s.store() ? s.store()->killedEnemies : 0,
+                    p->lvlCompleted ? " COMPLETED" : "");
                 if (p->lvlCompleted) break;
             }
         }
@@ -404,14 +428,14 @@ int main(int argc, char** argv) {
     // When the taps so far reach the portal on a full replay: writes them and gives the exit code
     // (0, or 2 when the file cannot be written); -1 when the replay falls short.
     auto finish = [&]() {
-        int keys = 0, carrots = 0;
-        const int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots);
+        int keys = 0, carrots = 0, stomps = 0;
+        const int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots, stomps);
         if (end <= 0) return -1;
         std::ofstream out(outPath);
         out << "# level " << o.level;
         if (checkpoint > 0) out << " from checkpoint " << checkpoint;
         out << ": " << taps.size() << " taps; portal at frame " << end << " (" << keys << " keys, " << carrots
-            << " carrots). Written by levelbot.\n";
+            << " carrots, " << stomps << " stomps). Written by levelbot.\n";
         for (int f : taps) out << f << "\n";
         out.close();
         if (!out) {
@@ -419,9 +443,10 @@ int main(int argc, char** argv) {
             for (int f : taps) std::fprintf(stderr, "%d\n", f);
             return 2;
         }
-        std::fprintf(stderr,
-                     "done: %zu taps, portal at frame %d, %d keys, %d carrots, %d decisions, %.0f s\n",
-                     taps.size(), end, keys, carrots, decisions, seconds());
+        std::fprintf(
+            stderr,
+            "done: %zu taps, portal at frame %d, %d keys, %d carrots, %d stomps, %d decisions, %.0f s\n",
+            taps.size(), end, keys, carrots, stomps, decisions, seconds());
         return 0;
     };
     std::string why;

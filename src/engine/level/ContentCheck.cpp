@@ -84,6 +84,7 @@ std::vector<std::pair<std::string, ContentCheck::SceneRule>>& Rules() {
 }  // namespace
 
 void ContentCheck::AddSceneRule(std::string name, SceneRule rule) {
+    if (!rule) return;
     for (auto& [n, r] : Rules())
         if (n == name) {
             r = std::move(rule);
@@ -101,6 +102,10 @@ std::vector<std::string> ContentCheck::SceneFiles(std::vector<std::string>& erro
     for (std::string& f : files)
         if (seen.insert(Canonical(f)).second) unique.push_back(std::move(f));
     return unique;
+}
+
+void ContentCheck::ClearSceneRules() {
+    Rules().clear();
 }
 
 std::vector<std::string> ContentCheck::Run() {

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Scene.h"
 #include "engine/level/LevelFixtures.h"
 
 using namespace engine;
@@ -89,6 +90,33 @@ TEST_F(LevelTest, ABrokenBuildListIsTheSameOneLineForTheCheckAndTheGame) {
         EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 0);
         EXPECT_EQ(log.Count(c.error), 1) << ::testing::PrintToString(log.lines().size());
     }
+}
+
+// A rule of the game's sees every scene and level that builds, and its problems join the list;
+// files that fail to build never reach it.
+TEST_F(LevelTest, SceneRulesSeeEveryBuiltSceneAndAddTheirProblems) {
+    content.Write("prefabs/Broken.json", R"({"name": "Broken"})");
+    content.Write("scenes/boot.json", R"({"objects": [{"name": "Lamp"}]})");
+    content.Write("scenes/menu.json", R"({"objects": []})");
+    content.Write("levels/level1.json", LevelNumbered(1));
+    content.Write("levels/broken.json", R"({"map": ["."]})");
+    content.Write("build.json",
+                  R"({"scenes": ["scenes/boot.json", "scenes/menu.json", "levels/level1.json"]})");
+    Engine e;
+    std::vector<std::string> seen;
+    ContentCheck::AddSceneRule(
+        "lamps", [&](const std::string& file, int, const Scene& scene, std::vector<std::string>& out) {
+            seen.push_back(scene.name());
+            if (scene.Find("Lamp")) out.push_back(file + ": Lamp: a lamp in the daytime");
+        });
+    std::vector<std::string> errors = ContentCheck::Run();
+    ContentCheck::ClearSceneRules();
+    EXPECT_EQ(seen, (std::vector<std::string>{"boot", "menu", "level1"}));
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], content.Path("scenes/boot.json") + ": Lamp: a lamp in the daytime");
+    EXPECT_NE(errors[1].find("broken.json"), std::string::npos) << errors[1];
+    // Cleared, the rules are gone.
+    EXPECT_EQ(ContentCheck::Run().size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "game/enemies/EnemyCheckers.h"
+
+#include "engine/core/FieldTraits.h"
+#include "engine/physics/Collider2D.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/barrelController.h"
+
+namespace game {
+
+void EnemyCheckers::Awake() {
+    engine::GameObject* owner = enemy.get();
+    if (!owner) return;
+    if (enemyType == "Enemy") enemyController = owner->GetComponent<EnemyController>();
+    if (enemyType == "Barrel") barrelController_ = owner->GetComponent<barrelController>();
+}
+
+void EnemyCheckers::OnTriggerEnter2D(engine::Collider2D& other) {
+    const engine::GameObject& o = other.gameObject();
+    const bool floorChecker = checkerType == "Floor";
+    if (floorChecker && (o.CompareTag("Floor") || o.CompareTag("Obstacle") || o.CompareTag("Enemy")))
+        if (EnemyController* e = enemyController.get()) e->Check("WALL");
+    if (floorChecker && o.CompareTag("Floor"))
+        if (barrelController* b = barrelController_.get()) b->Check("WALL");
+    if (o.CompareTag("BarrelsDestroyer"))
+        if (barrelController* b = barrelController_.get()) {
+            b->faceRight = true;
+            if (engine::GameObject* owner = enemy.get()) owner->SetActive(false);
+        }
+}
+
+void EnemyCheckers::Reflect(engine::TypeBuilder<EnemyCheckers>& t) {
+    t.field("enemy", &EnemyCheckers::enemy)
+        .field("checkerType", &EnemyCheckers::checkerType)
+        .field("enemyType", &EnemyCheckers::enemyType);
+}
+
+}  // namespace game

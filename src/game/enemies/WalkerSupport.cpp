@@ -1,0 +1,33 @@
+#include "game/enemies/WalkerSupport.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics2D.h"
+
+namespace game {
+
+int32_t WalkerSupport::Face(engine::Transform& body, bool faceRight) {
+    const float x = faceRight ? -1.0f : 1.0f;
+    const engine::Vec3 s = body.localScale();
+    // Writing the same scale again would still count as a move and make the physics place the body
+    // anew every frame.
+    if (s.x != x || s.y != 1.0f) body.SetLocalScale({x, 1.0f, s.z});
+    return faceRight ? 1 : -1;
+}
+
+void WalkerSupport::FootRays(const engine::Transform& body, float length, engine::Vec2& leftOrigin,
+                             engine::Vec2& rightOrigin, engine::RaycastHit2D& leftHit,
+                             engine::RaycastHit2D& rightHit) {
+    const engine::Vec2 p = body.position().xy();
+    leftOrigin = {p.x - kFootSpread, p.y - kFootDrop};
+    rightOrigin = {p.x + kFootSpread, p.y - kFootDrop};
+    leftHit = engine::Physics2D::Raycast(leftOrigin, {0, -1}, length);
+    rightHit = engine::Physics2D::Raycast(rightOrigin, {0, -1}, length);
+}
+
+bool WalkerSupport::BothOnFloor(const engine::RaycastHit2D& leftHit, const engine::RaycastHit2D& rightHit) {
+    return leftHit && rightHit && leftHit.collider->gameObject().CompareTag("Floor") &&
+           rightHit.collider->gameObject().CompareTag("Floor");
+}
+
+}  // namespace game
