@@ -76,6 +76,10 @@ void AchivementsManager::ReportAchievement(const std::string& id) {
     Service::Current().ReportProgress(id, 100.0, onReported);
 }
 
+void AchivementsManager::ReportAchievement(const char* id) {
+    if (id) Service::Current().ReportProgress(id, 100.0, onReported);
+}
+
 void AchivementsManager::CheckEnemiesAchivement() {
     SavingScript* store = SavingScript::Instance();
     if (!store) return;
@@ -90,7 +94,8 @@ void AchivementsManager::ReportLevelCompleted(int level) {
 }
 
 void AchivementsManager::Reflect(engine::TypeBuilder<AchivementsManager>& t) {
-    t.method("ReportAchievement", &AchivementsManager::ReportAchievement)
+    t.method("ReportAchievement", static_cast<void (AchivementsManager::*)(const std::string&)>(
+                                      &AchivementsManager::ReportAchievement))
         .method("CheckEnemiesAchivement", &AchivementsManager::CheckEnemiesAchivement)
         .method("ReportLevelCompleted", &AchivementsManager::ReportLevelCompleted);
 }
