@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "engine/core/FieldTraits.h"
 #include "engine/core/LoadContext.h"
+#include "engine/core/Range.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
@@ -30,6 +32,10 @@ std::string NumbersUpTo(int n) {
     std::string s;
     for (int i = 1; i <= n; ++i) s += (i == 1 ? "" : i == n ? " or " : ", ") + std::to_string(i);
     return s;
+}
+
+std::string Number(double v) {
+    return Range::Number(v);
 }
 
 std::string Quote(std::string_view s) {
@@ -119,9 +125,11 @@ private:
                                 " in a level (expected number, tileSize, base, legend, map, objects)");
         if (j.contains("tileSize")) {
             const Json& t = j["tileSize"];
-            if (!t.is_number() || !(t.get<double>() > 0))
-                return Fail("/tileSize", "tileSize must be a positive number of world units");
-            tileSize_ = t.get<float>();
+            const Range sizes = Range::Between(LevelLoader::kMinTileSize, LevelLoader::kMaxTileSize);
+            if (!t.is_number() || !sizes.Contains(t.get<double>()))
+                return Fail("/tileSize", "tileSize must be " + Number(sizes.min) + " to " +
+                                             Number(sizes.max) + " world units (the width of a map cell)");
+            tileSize_ = static_cast<float>(t.get<double>());
         }
         if (j.contains("number")) {
             const Json& n = j["number"];
@@ -134,6 +142,12 @@ private:
         }
         if (j.contains("legend") && !Legend(j["legend"])) return false;
         if (!Map(j["map"])) return false;
+        const double extent = static_cast<double>(std::max(width_, rows_.size())) * tileSize_;
+        if (!Range::World().Contains(extent))
+            return Fail("/map", "the map is " + std::to_string(width_) + " by " +
+                                    std::to_string(rows_.size()) + " cells of " + Number(tileSize_) +
+                                    " world units: it reaches beyond the " + Number(Range::kWorldLimit) +
+                                    " world units the physics can hold");
         if (j.contains("base") && !Base(j["base"])) return false;
         if (j.contains("objects") && !Objects(j["objects"])) return false;
         MapPlacements();
@@ -212,7 +226,11 @@ private:
                 if (!String(value, p, t.sortingLayer)) return false;
             } else if (key == "sortingOrder") {
                 if (!value.is_number_integer()) return Fail(p, FieldJson::WrongType(&value, "int"));
-                t.sortingOrder = value.get<int>();
+                const Range orders =
+                    Range::Between(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                if (!orders.Contains(value.get<double>()))
+                    return Fail(p, orders.Refusal(value.get<double>()));
+                t.sortingOrder = static_cast<int>(value.get<int64_t>());
             } else {
                 return Fail(p, "unknown key " + Quote(key) +
                                    " in a tile (expected tile, collider, sprite, top, fill, sortingLayer, "
@@ -330,8 +348,7 @@ private:
                 if (!value.is_boolean()) return Fail(k, FieldJson::WrongType(&value, "bool"));
                 p.active = value.get<bool>();
             } else if (key == "rotation") {
-                if (!value.is_number()) return Fail(k, FieldJson::WrongType(&value, "degrees"));
-                p.rotation = value.get<float>();
+                if (!Coordinate(value, k, "degrees", p.rotation.emplace())) return false;
             } else if (key == "scale") {
                 Vec2 v;
                 if (!Vec(value, k, v)) return false;
@@ -360,18 +377,33 @@ private:
         return true;
     }
 
+    // A number the physics will hold: finite and within the world's reach (see Range).
+    bool Coordinate(const Json& j, const std::string& at, std::string_view expected, float& out) {
+        if (!j.is_number()) return Fail(at, FieldJson::WrongType(&j, expected));
+        const double v = j.get<double>();
+        if (!Range::World().Contains(v)) return Fail(at, Range::World().Refusal(v));
+        out = static_cast<float>(v);
+        return true;
+    }
+
     bool Vec(const Json& j, const std::string& at, Vec2& out) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             return Fail(at, FieldJson::WrongType(&j, "[x, y]"));
-        out = {j[0].get<float>(), j[1].get<float>()};
-        return true;
+        return Coordinate(j[0], Pointer(at, 0), "number", out.x) &&
+               Coordinate(j[1], Pointer(at, 1), "number", out.y);
     }
 
     bool Position(const Json& j, const std::string& at, bool cell, Vec2& out) {
         if (!cell) return Vec(j, at, out);
         if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
             return Fail(at, "\"at\" is a map cell [column, row]: whole numbers, row 0 the bottom map line");
-        out = CellCentre(static_cast<double>(j[0].get<int64_t>()), static_cast<double>(j[1].get<int64_t>()));
+        const double column = static_cast<double>(j[0].get<int64_t>()),
+                     row = static_cast<double>(j[1].get<int64_t>());
+        if (!Range::World().Contains((column + 0.5) * tileSize_) ||
+            !Range::World().Contains((row + 0.5) * tileSize_))
+            return Fail(at, "map cell [" + Number(column) + ", " + Number(row) + "] lies beyond the " +
+                                Number(Range::kWorldLimit) + " world units the physics can hold");
+        out = CellCentre(column, row);
         return true;
     }
 
