@@ -112,8 +112,8 @@ std::string ReadArgument(const Json* arg, CallArgument::Kind kind, const std::st
 
 std::string LoadCall(const Json& j, Call& call, LoadContext& ctx) {
     if (!j.is_object()) return FieldJson::WrongType(&j, "call {\"target\", \"call\", \"arg\"}");
-    for (auto& [key, value] : j.items()) {
-        (void)value;
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();  // a plain reference: lambdas may capture it
         if (key != "target" && key != "call" && key != "arg" && key != "argType")
             return ctx.Member(key, [&] {
                 return "unknown key '" + key + "' in a call (expected target, call, arg, argType)";
