@@ -16,7 +16,7 @@ bool PhysicsRefusals::Check(bool ok, Kind kind, const char* typeName, const Comp
     reported_ |= kind;
     std::string who = typeName;
     if (owner) who += " of '" + owner->gameObject().name() + "'";
-    Log::Error(who + ": refused " + std::string(what) + "; the physics keeps its last good value");
+    Log::Error(who + ": refused " + std::string(what) + "; it never reaches Box2D");
     return false;
 }
 

@@ -140,10 +140,7 @@ TEST(PhysicsRefusals, EachKindOfValueIsSaidOncePerComponentAndGoodValuesAreStill
     rb->AddForce({kNaN, 0});
     other->SetVelocity({kNaN, 0});
     EXPECT_EQ(log.lines().size(), 3u);
-    EXPECT_EQ(
-        log.Count(
-            "Rigidbody2D of 'rabbit': refused a non-finite velocity; the physics keeps its last good value"),
-        1);
+    EXPECT_EQ(log.Count("Rigidbody2D of 'rabbit': refused a non-finite velocity; it never reaches Box2D"), 1);
     EXPECT_TRUE(log.Contains("Rigidbody2D of 'rabbit': refused a non-finite force"));
     EXPECT_TRUE(log.Contains("Rigidbody2D of 'barrel': refused a non-finite velocity"));
 }
