@@ -7,7 +7,10 @@
 // is made from content/ by tools/fuzz/run-content-fuzzer, which gives each file its kind byte.
 // Every reader must answer bad text with an error message: any crash, sanitizer report, hang or
 // runaway allocation is a finding.
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +65,15 @@ void SetUp() {
 
     const fs::path content = engine::Resources::ContentRoot();
     fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    // A run that crashed (the point of a fuzzer) left its folder behind: clear those whose process
+    // is gone.
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(base, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("quickhop-fuzz-", 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + 14, nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+    }
     Root() = base / ("quickhop-fuzz-" + std::to_string(getpid()));
     fs::remove_all(Root());
     fs::create_directories(Root());
