@@ -2,7 +2,10 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test test-asan bench build release package screenshots format bootstrap clean
+FUZZ_SECONDS ?= 60
+SOAK_HOURS ?=
+
+.PHONY: play test test-asan fuzz soak bench build release package screenshots format bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -25,6 +28,17 @@ test-asan: bootstrap
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# The content fuzzer (its own clang build in build/fuzz) for FUZZ_SECONDS; fails on any crash.
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@tools/fuzz/run-content-fuzzer $(FUZZ_SECONDS)
+
+# Simulated hours of random play over every level (one per level unless SOAK_HOURS is given);
+# fails when memory or open files grow.
+soak: build
+	@./build/dev/tools/soak/soak $(if $(SOAK_HOURS),--hours $(SOAK_HOURS))
 
 bench: release
 	@for b in build/release/tools/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "engine/core/ContentReader.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/LoadContext.h"
+#include "engine/core/Range.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
@@ -31,6 +33,10 @@ std::string NumbersUpTo(int n) {
     std::string s;
     for (int i = 1; i <= n; ++i) s += (i == 1 ? "" : i == n ? " or " : ", ") + std::to_string(i);
     return s;
+}
+
+std::string Number(double v) {
+    return Range::Number(v);
 }
 
 std::string Quote(std::string_view s) {
@@ -119,10 +125,12 @@ private:
                             "unknown key " + Quote(key) +
                                 " in a level (expected number, tileSize, base, legend, map, objects)");
         if (j.contains("tileSize")) {
-            float size = 0;
-            if (!ContentReader::ToFloat(j["tileSize"], size) || !(size > 0))
-                return Fail("/tileSize", "tileSize must be a positive number of world units");
-            tileSize_ = size;
+            const Json& t = j["tileSize"];
+            const Range sizes = Range::Between(LevelLoader::kMinTileSize, LevelLoader::kMaxTileSize);
+            if (!t.is_number() || !sizes.Contains(t.get<double>()))
+                return Fail("/tileSize", "tileSize must be " + Number(sizes.min) + " to " +
+                                             Number(sizes.max) + " world units (the width of a map cell)");
+            tileSize_ = static_cast<float>(t.get<double>());
         }
         if (j.contains("number")) {
             const Json& n = j["number"];
@@ -135,6 +143,12 @@ private:
         }
         if (j.contains("legend") && !Legend(j["legend"])) return false;
         if (!Map(j["map"])) return false;
+        const double extent = static_cast<double>(std::max(width_, rows_.size())) * tileSize_;
+        if (!Range::World().Contains(extent))
+            return Fail("/map", "the map is " + std::to_string(width_) + " by " +
+                                    std::to_string(rows_.size()) + " cells of " + Number(tileSize_) +
+                                    " world units: it reaches beyond the " + Number(Range::kWorldLimit) +
+                                    " world units the physics can hold");
         if (j.contains("base") && !Base(j["base"])) return false;
         if (j.contains("objects") && !Objects(j["objects"])) return false;
         MapPlacements();
@@ -212,9 +226,12 @@ private:
             } else if (key == "sortingLayer") {
                 if (!String(value, p, t.sortingLayer)) return false;
             } else if (key == "sortingOrder") {
-                if (!ContentReader::ToInt(value, t.sortingOrder))
-                    return Fail(p, value.is_number_integer() ? "number out of range for int"
-                                                             : FieldJson::WrongType(&value, "int"));
+                if (!value.is_number_integer()) return Fail(p, FieldJson::WrongType(&value, "int"));
+                const Range orders =
+                    Range::Between(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                if (!orders.Contains(value.get<double>()))
+                    return Fail(p, orders.Refusal(value.get<double>()));
+                t.sortingOrder = static_cast<int>(value.get<int64_t>());
             } else {
                 return Fail(p, "unknown key " + Quote(key) +
                                    " in a tile (expected tile, collider, sprite, top, fill, sortingLayer, "
@@ -332,9 +349,7 @@ private:
                 if (!value.is_boolean()) return Fail(k, FieldJson::WrongType(&value, "bool"));
                 p.active = value.get<bool>();
             } else if (key == "rotation") {
-                if (!value.is_number()) return Fail(k, FieldJson::WrongType(&value, "degrees"));
-                if (!ContentReader::ToFloat(value, p.rotation.emplace()))
-                    return Fail(k, "number out of range for degrees");
+                if (!Coordinate(value, k, "degrees", p.rotation.emplace())) return false;
             } else if (key == "scale") {
                 Vec2 v;
                 if (!Vec(value, k, v)) return false;
@@ -363,21 +378,33 @@ private:
         return true;
     }
 
+    // A number the physics will hold: finite and within the world's reach (see Range).
+    bool Coordinate(const Json& j, const std::string& at, std::string_view expected, float& out) {
+        if (!j.is_number()) return Fail(at, FieldJson::WrongType(&j, expected));
+        const double v = j.get<double>();
+        if (!Range::World().Contains(v)) return Fail(at, Range::World().Refusal(v));
+        out = static_cast<float>(v);
+        return true;
+    }
+
     bool Vec(const Json& j, const std::string& at, Vec2& out) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             return Fail(at, FieldJson::WrongType(&j, "[x, y]"));
-        Vec2 v;
-        if (!ContentReader::ToFloat(j[0], v.x) || !ContentReader::ToFloat(j[1], v.y))
-            return Fail(at, "number out of range for [x, y]");
-        out = v;
-        return true;
+        return Coordinate(j[0], Pointer(at, 0), "number", out.x) &&
+               Coordinate(j[1], Pointer(at, 1), "number", out.y);
     }
 
     bool Position(const Json& j, const std::string& at, bool cell, Vec2& out) {
         if (!cell) return Vec(j, at, out);
         if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
             return Fail(at, "\"at\" is a map cell [column, row]: whole numbers, row 0 the bottom map line");
-        out = CellCentre(static_cast<double>(j[0].get<int64_t>()), static_cast<double>(j[1].get<int64_t>()));
+        const double column = static_cast<double>(j[0].get<int64_t>()),
+                     row = static_cast<double>(j[1].get<int64_t>());
+        if (!Range::World().Contains((column + 0.5) * tileSize_) ||
+            !Range::World().Contains((row + 0.5) * tileSize_))
+            return Fail(at, "map cell [" + Number(column) + ", " + Number(row) + "] lies beyond the " +
+                                Number(Range::kWorldLimit) + " world units the physics can hold");
+        out = CellCentre(column, row);
         return true;
     }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsRefusals.h"
 
 class b2Body;
 class b2Fixture;
@@ -25,6 +26,8 @@ struct ColliderGeometry {
 /// parent that has one) moves with that body; a collider without one is static and follows its
 /// transform. The object's scale (lossy, absolute) scales the outline; a negative scale mirrors the
 /// offset. Designer fields may be changed at any time and take effect at the next physics step.
+/// Values Box2D cannot take (a NaN offset, a negative friction, an outline beyond the world's
+/// reach) are refused with a logged error and never reach it.
 class Collider2D : public Component {
 public:
     enum class Kind : uint8_t { Box, Circle };
@@ -33,7 +36,7 @@ public:
     bool isTrigger = false;
     /// Centre of the outline relative to the object, in the object's local units (scaled with it).
     Vec2 offset{};
-    /// Friction coefficient (contacts use the geometric mean of both colliders).
+    /// Friction coefficient, 0 or more (contacts use the geometric mean of both colliders).
     float friction = 0.4f;
     /// Restitution 0..1 (contacts use the larger of both colliders).
     float bounciness = 0.0f;
@@ -90,6 +93,7 @@ private:
     uint64_t order_ = 0;              // registration order (pointer picking among equals)
     bool registered_ = false;
     bool pending_ = false;  // waits for its fixture to be (re)built
+    PhysicsRefusals refusals_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -56,6 +57,41 @@ Vec2 Rotate(Vec2 v, float degrees) {
     float r = degrees * kDeg2Rad, c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
+bool Finite(float v) {
+    return PhysicsRefusals::Finite(v);
+}
+bool Finite(Vec2 v) {
+    return PhysicsRefusals::Finite(v);
+}
+
+// Brings `v` into lo..hi (NaN to 0). False when it was outside.
+bool Fit(float& v, float lo, float hi) {
+    if (v >= lo && v <= hi) return true;
+    v = std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f;
+    return false;
+}
+
+// The outline as Box2D can take it: finite and within the world's reach. False when `g` had to be
+// changed for that (an outline grown by a huge scale, a NaN offset).
+bool FitGeometry(ColliderGeometry& g) {
+    const auto limit = static_cast<float>(Range::kWorldLimit);
+    bool ok = Fit(g.center.x, -limit, limit);
+    ok = Fit(g.center.y, -limit, limit) && ok;
+    ok = Fit(g.halfExtents.x, 0, limit) && ok;
+    ok = Fit(g.halfExtents.y, 0, limit) && ok;
+    ok = Fit(g.radius, 0, limit) && ok;
+    ok = Fit(g.angle, -limit, limit) && ok;
+    return ok;
+}
+
+const char* TypeName(const Collider2D& c) {
+    return c.kind() == Collider2D::Kind::Box ? "BoxCollider2D" : "CircleCollider2D";
+}
+
+constexpr const char* kBadPose = "a non-finite position or rotation";
+constexpr const char* kBadOutline =
+    "an outline that is not finite or reaches beyond the world's 1000000 units";
 
 void WriteShape(b2Shape& shape, Collider2D::Kind kind, const ColliderGeometry& g) {
     if (kind == Collider2D::Kind::Box) {
@@ -113,6 +149,8 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 void PhysicsWorld::SetGravity(Vec2 g) {
+    if (!refusals_.Check(Finite(g), PhysicsRefusals::Settings, "physics", nullptr, "a non-finite gravity"))
+        return;
     gravity_ = g;
     world_->SetGravity(ToB2(g));
 }
@@ -202,6 +240,11 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     Transform& t = rb.transform();
     Vec3 p = t.position();
     float angle = t.rotation();
+    if (!rb.refusals_.Check(Finite(p.xy()) && Finite(angle), PhysicsRefusals::Pose, "Rigidbody2D", &rb,
+                            kBadPose)) {
+        p = {0, 0, 0};
+        angle = 0;
+    }
     b2BodyDef bd;
     bd.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
     bd.position = ToB2({p.x, p.y});
@@ -210,7 +253,10 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     bd.angularVelocity = rb.freezeRotation ? 0.0f : rb.angularVelocityCache_ * kDeg2Rad;
     bd.fixedRotation = rb.freezeRotation;
     bd.bullet = rb.continuousCollision;
-    bd.gravityScale = rb.gravityScale;
+    bd.gravityScale = rb.refusals_.Check(Finite(rb.gravityScale), PhysicsRefusals::Settings, "Rigidbody2D",
+                                         &rb, "a non-finite gravity scale")
+                          ? rb.gravityScale
+                          : 1.0f;
     bd.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&bd);
     rb.lastPosition_ = {p.x, p.y};
@@ -280,10 +326,16 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
         rb->massDirty_ = true;
     } else {
         Vec3 p = t.position();
+        float angle = t.rotation();
+        if (!c.refusals_.Check(Finite(p.xy()) && Finite(angle), PhysicsRefusals::Pose, TypeName(c), &c,
+                               kBadPose)) {
+            p = {0, 0, 0};
+            angle = 0;
+        }
         b2BodyDef bd;
         bd.type = b2_staticBody;
         bd.position = ToB2({p.x, p.y});
-        bd.angle = t.rotation() * kDeg2Rad;
+        bd.angle = angle * kDeg2Rad;
         c.ownBody_ = world_->CreateBody(&bd);
         body = c.ownBody_;
     }
@@ -292,12 +344,18 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
     b2PolygonShape polygon;
     b2CircleShape circle;
     b2Shape& shape = c.kind() == Collider2D::Kind::Box ? static_cast<b2Shape&>(polygon) : circle;
-    WriteShape(shape, c.kind(), c.builtGeometry_);
+    ColliderGeometry fitted = c.builtGeometry_;
+    c.refusals_.Check(FitGeometry(fitted), PhysicsRefusals::Shape, TypeName(c), &c, kBadOutline);
+    WriteShape(shape, c.kind(), fitted);
     b2FixtureDef fd;
     fd.shape = &shape;
     fd.density = 1.0f;
-    fd.friction = c.friction;
-    fd.restitution = c.bounciness;
+    // Box2D mixes frictions by a square root: a negative one makes NaN velocities.
+    const bool frictionOk = Finite(c.friction) && c.friction >= 0;
+    c.refusals_.Check(frictionOk && Finite(c.bounciness), PhysicsRefusals::Settings, TypeName(c), &c,
+                      "a negative or non-finite friction or bounciness");
+    fd.friction = frictionOk ? c.friction : 0.0f;
+    fd.restitution = Finite(c.bounciness) ? c.bounciness : 0.0f;
     fd.isSensor = c.isTrigger;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&fd);
@@ -319,6 +377,7 @@ void PhysicsWorld::UpdateGeometry(Collider2D& c) {
     ColliderGeometry g = BodyGeometry(c, c.body_ ? &c.body_->transform() : nullptr);
     if (g == c.builtGeometry_) return;
     c.builtGeometry_ = g;
+    c.refusals_.Check(FitGeometry(g), PhysicsRefusals::Shape, TypeName(c), &c, kBadOutline);
     // Reshaping in place keeps the contacts (and their warm start); only the proxies need a refresh.
     WriteShape(*c.fixture_->GetShape(), c.kind(), g);
     if (c.body_) {
@@ -338,7 +397,9 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     b->ResetMassData();
     b2MassData md;
     b->GetMassData(&md);
-    float m = std::clamp(rb.mass, 1e-4f, 1e6f);
+    const bool massOk =
+        rb.refusals_.Check(Finite(rb.mass), PhysicsRefusals::Mass, "Rigidbody2D", &rb, "a non-finite mass");
+    float m = massOk ? std::clamp(rb.mass, 1e-4f, 1e6f) : 1.0f;
     float cc = b2Dot(md.center, md.center);
     float central = md.I - md.mass * cc;
     float ratio = md.mass > 0 ? m / md.mass : 1.0f;
@@ -362,7 +423,10 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
             b->SetType(type);
             rb.massDirty_ = true;
         }
-        if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
+        if (b->GetGravityScale() != rb.gravityScale &&
+            rb.refusals_.Check(Finite(rb.gravityScale), PhysicsRefusals::Settings, "Rigidbody2D", &rb,
+                               "a non-finite gravity scale"))
+            b->SetGravityScale(rb.gravityScale);
         if (b->IsFixedRotation() != rb.freezeRotation) {
             b->SetFixedRotation(rb.freezeRotation);
             rb.massDirty_ = true;
@@ -378,6 +442,19 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         Vec3 p3 = t.position();
         Vec2 p{p3.x, p3.y};
         float angle = t.rotation();
+        if (!rb.refusals_.Check(Finite(p) && Finite(angle), PhysicsRefusals::Pose, "Rigidbody2D", &rb,
+                                kBadPose)) {
+            // The object stays where the physics has it.
+            if (!Finite(p)) {
+                p = rb.lastPosition_;
+                t.SetPosition({p.x, p.y, Finite(p3.z) ? p3.z : 0.0f});
+            }
+            if (!Finite(angle)) {
+                angle = rb.lastAngle_;
+                t.SetRotation(angle);
+            }
+            rb.stamp_ = ChainStamp(&t, nullptr);
+        }
         if (p != rb.lastPosition_ || angle != rb.lastAngle_) {
             b->SetTransform(ToB2(p), angle * kDeg2Rad);
             rb.lastPosition_ = p;
@@ -401,8 +478,12 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
                 BuildCollider(c);
                 return;
             }
-            if (in.friction != c.built_.friction) c.fixture_->SetFriction(in.friction);
-            if (in.bounciness != c.built_.bounciness) c.fixture_->SetRestitution(in.bounciness);
+            const bool frictionOk = Finite(in.friction) && in.friction >= 0;
+            c.refusals_.Check(frictionOk && Finite(in.bounciness), PhysicsRefusals::Settings, TypeName(c), &c,
+                              "a negative or non-finite friction or bounciness");
+            if (in.friction != c.built_.friction && frictionOk) c.fixture_->SetFriction(in.friction);
+            if (in.bounciness != c.built_.bounciness && Finite(in.bounciness))
+                c.fixture_->SetRestitution(in.bounciness);
             c.built_ = in;
             UpdateGeometry(c);
         }
@@ -420,8 +501,12 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
     UpdateGeometry(c);
     if (!c.body_) {
         Vec3 p = t.position();
+        float degrees = t.rotation();
+        if (!c.refusals_.Check(Finite(p.xy()) && Finite(degrees), PhysicsRefusals::Pose, TypeName(c), &c,
+                               kBadPose))
+            return;
         b2Vec2 pos = ToB2({p.x, p.y});
-        float angle = t.rotation() * kDeg2Rad;
+        float angle = degrees * kDeg2Rad;
         if (pos != c.ownBody_->GetPosition() || angle != c.ownBody_->GetAngle())
             c.ownBody_->SetTransform(pos, angle);
     }
@@ -548,12 +633,19 @@ void PhysicsWorld::KinematicOverlaps() {
 // ---- queries -------------------------------------------------------------------------------------
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
+    // Box2D asserts on a ray it cannot measure; an infinite distance is fine (it is cut short).
+    if (!refusals_.Check(Finite(origin) && Finite(direction) && !std::isnan(distance), PhysicsRefusals::Query,
+                         "physics", nullptr, "a ray cast from a non-finite origin or direction"))
+        return {};
     SyncForQuery();
     return PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask, ignoreRaycastLayer_,
                                    queriesHitTriggers);
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTriggers) {
+    if (!refusals_.Check(Finite(point), PhysicsRefusals::Query, "physics", nullptr,
+                         "a point query at a non-finite point"))
+        return nullptr;
     SyncForQuery();
     return PhysicsQueries::TopAt(*world_, point, layerMask, ignoreRaycastLayer_, includeTriggers);
 }

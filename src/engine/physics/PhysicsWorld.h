@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/ContactEvents.h"
+#include "engine/physics/PhysicsRefusals.h"
 #include "engine/physics/RaycastHit2D.h"
 
 class b2World;
@@ -27,6 +28,9 @@ class Rigidbody2D;
 /// The callback rules are `ContactEvents`'. Kinematic bodies overlap static and other kinematic
 /// colliders as triggers (as in the common engines; Box2D alone reports no pair without a dynamic
 /// body). A scene that unloads leaves quietly: nothing it touched hears about it. Bodies never sleep.
+/// Values Box2D cannot take — NaN or infinite positions, velocities, forces and settings set by game
+/// code, outlines beyond `Range::kWorldLimit` — are refused with a logged error (`PhysicsRefusals`)
+/// and never reach it.
 /// Main thread only; world units everywhere.
 class PhysicsWorld final : public EngineSystem {
 public:
@@ -42,6 +46,7 @@ public:
     void OnSceneUnloading(Scene& scene) override;
 
     /// Project gravity in world units / s^2 (default (0, -9.81)), scaled per body by its gravity scale.
+    /// A non-finite gravity is refused with a logged error.
     Vec2 gravity() const { return gravity_; }
     void SetGravity(Vec2 g);
     /// Whether ray casts and point queries see triggers (project setting: false).
@@ -104,6 +109,7 @@ private:
     uint32_t step_ = 0;
     int ignoreRaycastLayer_ = 2;
     Ref<GameObject> pressed_;
+    PhysicsRefusals refusals_;  // the project gravity and queries
 };
 
 }  // namespace engine

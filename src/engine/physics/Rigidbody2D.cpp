@@ -25,6 +25,9 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
+    if (!refusals_.Check(PhysicsRefusals::Finite(v), PhysicsRefusals::Velocity, "Rigidbody2D", this,
+                         "a non-finite velocity"))
+        return;
     velocityCache_ = v;
     if (!registered_) return;
     world_->PrepareBody(*this);
@@ -37,6 +40,9 @@ float Rigidbody2D::angularVelocity() const {
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (freezeRotation) return;  // Box2D would still turn a body of infinite inertia that is told to
+    if (!refusals_.Check(PhysicsRefusals::Finite(degreesPerSecond), PhysicsRefusals::AngularVelocity,
+                         "Rigidbody2D", this, "a non-finite angular velocity"))
+        return;
     angularVelocityCache_ = degreesPerSecond;
     if (!registered_) return;
     world_->PrepareBody(*this);
@@ -44,6 +50,9 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+    if (!refusals_.Check(PhysicsRefusals::Finite(force), PhysicsRefusals::Force, "Rigidbody2D", this,
+                         "a non-finite force"))
+        return;
     if (!registered_) return;
     world_->PrepareBody(*this);  // a kinematic switch made just before must count
     if (!body_ || body_->GetType() != b2_dynamicBody) return;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsRefusals.h"
 
 class b2Body;
 
@@ -26,7 +27,9 @@ public:
     static void Reflect(TypeBuilder<Rigidbody2D>& t);
     /// Mass in the game's mass unit (impulse / mass = velocity change). Clamped to 1e-4 .. 1e6.
     float mass = 1.0f;
-    /// Multiplies the project gravity for this body (the rabbit runs at 80).
+    /// Multiplies the project gravity for this body (the rabbit runs at 80). A non-finite value set by
+    /// game code is refused with a logged error (the body keeps the last good one); so is a
+    /// non-finite mass.
     float gravityScale = 1.0f;
     /// Kinematic: no gravity, no push from contacts, forces and impulses are ignored.
     bool isKinematic = false;
@@ -38,7 +41,8 @@ public:
 
     /// Linear velocity in world units per second.
     Vec2 velocity() const;
-    /// Sets the linear velocity (world units / s). Kept while the object is inactive.
+    /// Sets the linear velocity (world units / s). Kept while the object is inactive. A non-finite
+    /// velocity is refused with a logged error (so are the angular velocity and forces below).
     void SetVelocity(Vec2 v);
     /// Angular velocity in degrees per second (counter-clockwise).
     float angularVelocity() const;
@@ -72,6 +76,7 @@ private:
     bool pending_ = false;
     bool massDirty_ = true;
     bool proxiesDirty_ = false;
+    PhysicsRefusals refusals_;
 };
 
 }  // namespace engine

@@ -39,9 +39,11 @@ bool ParseDescriptions(const std::string& path, std::vector<AchievementsService:
         AchievementsService::Description d;
         std::pair<const char*, std::string*> fields[] = {
             {"id", &d.id}, {"title", &d.title}, {"unachievedDescription", &d.unachievedDescription}};
-        for (auto& [key, value] : item.items())
+        for (auto& member : item.items()) {
+            const std::string& key = member.key();  // a plain reference: lambdas may capture it
             if (std::none_of(std::begin(fields), std::end(fields), [&](auto& f) { return key == f.first; }))
                 return fail(ContentReader::Pointer(where, key), "unknown field");
+        }
         for (auto& [name, target] : fields) {
             auto f = item.find(name);
             if (f == item.end() || !f->is_string())

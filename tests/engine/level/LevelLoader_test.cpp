@@ -255,13 +255,13 @@ TEST_F(LevelTest, AMalformedLevelFailsWithOneMessageNamingLineColumnAndProblem) 
          Level(okMap, kRabbitAndPortal, "  \"base\": [\"" + kLongName + "\"],\n"),
          "line 3, column 12: unknown prefab '" + kLongName + "' (no file prefabs/" + kLongName + ".json)"},
         {"tile size beyond a float", Level(okMap, kRabbitAndPortal, "  \"tileSize\": 1e39,\n"),
-         "line 3, column 15: tileSize must be a positive number of world units"},
+         "line 3, column 15: tileSize must be 2 to 1000 world units (the width of a map cell)"},
         {"offset beyond a float", Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1], "offset": [1e39, 0]},
     {"prefab": "Portal", "at": [2, 1]})"),
-         "line 8, column 50: number out of range for [x, y]"},
+         "line 8, column 51: number 1e+39 out of range: expected -1000000 to 1000000"},
         {"sorting order beyond an int",
          R"({"legend": {"#": {"tile": "grass", "sortingOrder": 4294967296}}, "map": ["#"]})",
-         "line 1, column 52: number out of range for int"},
+         "line 1, column 52: number 4294967296 out of range: expected -2147483648 to 2147483647"},
     };
     for (const BadLevel& c : cases) {
         std::string error;
@@ -271,6 +271,66 @@ TEST_F(LevelTest, AMalformedLevelFailsWithOneMessageNamingLineColumnAndProblem) 
             EXPECT_EQ(error.rfind("bad.json: " + c.error, 0), 0u) << c.what << "\n" << error;
         else
             EXPECT_EQ(error, "bad.json: " + c.error) << c.what;
+    }
+}
+
+// Numbers a level gives that the physics cannot hold: each loaded before, and ended in a Box2D
+// assert or a NaN rabbit once the level ran.
+TEST_F(LevelTest, NumbersThePhysicsCannotHoldAreRefusedWhereTheyAreWritten) {
+    const std::string okMap = R"(    "...",
+    "###")";
+    auto placed = [&](const std::string& rabbitKeys) {
+        return Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1])" + rabbitKeys + R"(},
+    {"prefab": "Portal", "at": [2, 1]})");
+    };
+    const BadLevel cases[] = {
+        {"rotation past a float", placed(R"(, "rotation": 1e39)"),
+         "line 8, column 52: number 1e+39 out of range: expected -1000000 to 1000000"},
+        {"negative rotation past a float", placed(R"(, "rotation": -1e39)"),
+         "line 8, column 52: number -1e+39 out of range: expected -1000000 to 1000000"},
+        {"rotation far past a float", placed(R"(, "rotation": 1e300)"),
+         "line 8, column 52: number 1e+300 out of range: expected -1000000 to 1000000"},
+        {"position past a float", Level(okMap, R"({"prefab": "Rabbit", "pos": [1e39, 0]},
+    {"prefab": "Portal", "at": [2, 1]})"),
+         "line 8, column 34: number 1e+39 out of range: expected -1000000 to 1000000"},
+        {"map cell past the world", Level(okMap, R"({"prefab": "Rabbit", "at": [100000000000, 1]},
+    {"prefab": "Portal", "at": [2, 1]})"),
+         "line 8, column 32: map cell [100000000000, 1] lies beyond the 1000000 world units the physics can "
+         "hold"},
+        {"offset past the world", placed(R"(, "offset": [3.4e38, 0])"),
+         "line 8, column 51: number 3.4e+38 out of range: expected -1000000 to 1000000"},
+        {"scale past the world", placed(R"(, "scale": [1e20, 1e20])"),
+         "line 8, column 50: number 1e+20 out of range: expected -1000000 to 1000000"},
+        {"collider size past the world",
+         placed(R"(, "overrides": {"BoxCollider2D": {"size": [3.4e38, 3.4e38]}})"),
+         "line 8, column 81: number 3.4e+38 out of range: expected 0 to 1000000"},
+        {"negative friction", placed(R"(, "overrides": {"BoxCollider2D": {"friction": -1}})"),
+         "line 8, column 84: number -1 out of range: expected 0 to 1000000"},
+        {"legend offset past the world",
+         R"({"legend": {"#": {"tile": "grass"}, "C": {"prefab": "Carrot", "offset": [0, -1e7]}},
+  "map": ["..C", "###"],
+  "objects": [{"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]}]})",
+         "line 1, column 77: number -10000000 out of range: expected -1000000 to 1000000"},
+        {"tile size too small",
+         Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
+               "  \"tileSize\": 0.001,\n"),
+         "line 3, column 15: tileSize must be 2 to 1000 world units (the width of a map cell)"},
+        {"tile size past the world",
+         Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
+               "  \"tileSize\": 3.4e38,\n"),
+         "line 3, column 15: tileSize must be 2 to 1000 world units (the width of a map cell)"},
+        {"map past the world",
+         Level("    \"" + std::string(1001, '.') + "\",\n    \"" + std::string(1001, '#') + "\"",
+               R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
+               "  \"tileSize\": 1000,\n"),
+         "line 4, column 10: the map is 1001 by 2 cells of 1000 world units: it reaches beyond the 1000000 "
+         "world units the physics can hold"},
+    };
+    for (const BadLevel& c : cases) {
+        std::string error;
+        std::unique_ptr<SceneData> data = SceneLoader::ReadSceneText(c.text, "bad.json", error);
+        EXPECT_FALSE(data) << c.what;
+        EXPECT_EQ(error, "bad.json: " + c.error) << c.what;
     }
 }
 
