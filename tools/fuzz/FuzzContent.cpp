@@ -25,6 +25,7 @@
 #include "engine/EngineModules.h"
 #include "engine/anim/AnimJson.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/ContentReader.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/synth/SoundRecipe.h"
 #include "engine/audio/synth/Synth.h"
@@ -121,8 +122,8 @@ void ControllerText(std::string_view text) {
 
 void ClipText(std::string_view text) {
     std::string error;
-    engine::animjson::Json json;
-    if (!engine::animjson::ParseText(std::string(text), "fuzz.json", json, error)) return;
+    engine::ContentReader::Json json;
+    if (!engine::ContentReader::Parse(text, "fuzz.json", json, error)) return;
     engine::Engine e;
     (void)engine::AnimationClip::FromJson(json, "fuzz", "fuzz.json", error);
 }
