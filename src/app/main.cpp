@@ -17,6 +17,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/TapList.h"
 #include "engine/platform/Paths.h"
 #include "game/Registration.h"
@@ -38,6 +39,7 @@ struct Options {
     int frames = -1;  // not given
     std::string capture;
     std::string taps;
+    std::string input;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -111,7 +113,11 @@ int main(int argc, char** argv) {
     app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
     app.add_option("--taps", o.taps,
                    "replay a recorded tap list (frame numbers, one per line) instead of the player's taps");
+    app.add_option("--input", o.input,
+                   "play a scripted input file (taps, drags, keys, pad buttons, the wheel; see "
+                   "engine/input/InputScript.h) instead of the player's input");
     app.get_option("--level")->excludes("--scene");
+    app.get_option("--input")->excludes("--taps");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -131,6 +137,18 @@ int main(int argc, char** argv) {
     if (!o.taps.empty() && o.headless) {
         std::fputs("quickhop: --taps plays in the window (levelbot --trace replays headless)\n", stderr);
         return 2;
+    }
+    engine::InputScript script;
+    if (!o.input.empty()) {
+        std::string scriptError;
+        if (!script.Read(o.input, scriptError)) {
+            std::fprintf(stderr, "quickhop: %s\n", scriptError.c_str());
+            return 2;
+        }
+        if (o.headless) {
+            std::fputs("quickhop: --input plays in the window\n", stderr);
+            return 2;
+        }
     }
     std::vector<int> replay;
     if (!o.taps.empty()) {
@@ -168,8 +186,9 @@ int main(int argc, char** argv) {
     w.frames = std::max(o.frames, 0);  // 0: until the window closes
     w.vsync = o.frames <= 0;           // a counted run (tests, captures) draws as fast as it can
     w.capturePath = o.capture;
-    w.fixedStep = !o.taps.empty();
-    w.pauseOnFocusLoss = o.taps.empty();
+    const bool replaying = !o.taps.empty() || !o.input.empty();
+    w.fixedStep = replaying;
+    w.pauseOnFocusLoss = !replaying;
     if (!dataDir.empty()) w.settingsPath = (fs::path(dataDir) / "window.json").string();
     if (!o.screenshotDir.empty())
         w.screenshotDir = o.screenshotDir;
@@ -190,6 +209,10 @@ int main(int argc, char** argv) {
     if (!o.taps.empty()) {
         for (int f : replay) scripted.Tap(f, {40, 40});
         engine.SetInputSource(&scripted);
+        engine::SceneManager::SetDeterministicLoads(true);
+    }
+    if (!o.input.empty()) {
+        engine.SetInputSource(&script);
         engine::SceneManager::SetDeterministicLoads(true);
     }
     std::unique_ptr<engine::Scene> start =
