@@ -25,8 +25,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -256,7 +259,21 @@ void ReflectButton(TypeBuilder<Button>& t) {
         .method("Click", &Button::Click);
 }
 
-void ReflectEventSystem(TypeBuilder<EventSystem>&) {}
+void ReflectEventSystem(TypeBuilder<EventSystem>& t) {
+    t.field("focusColor", &EventSystem::focusColor);
+}
+
+void ReflectFocusScope(TypeBuilder<FocusScope>& t) {
+    t.field("defaultButton", &FocusScope::defaultButton)
+        .field("cancelButton", &FocusScope::cancelButton)
+        .field("arrowKeys", &FocusScope::arrowKeys);
+}
+
+void ReflectRectMask2D(TypeBuilder<RectMask2D>&) {}
+
+void ReflectScrollRect(TypeBuilder<ScrollRect>& t) {
+    t.field("content", &ScrollRect::content).field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+}
 
 template <class T>
 void Add(TypeRegistry& r, const char* name, void (*reflect)(TypeBuilder<T>&)) {
@@ -344,10 +361,13 @@ void RegisterEngineComponents(TypeRegistry& r) {
     r.Add<CircleCover>("CircleCover");
     r.Add<SpringJoint2D>("SpringJoint2D");
     Add<EventSystem>(r, "EventSystem", ReflectEventSystem);
+    Add<FocusScope>(r, "FocusScope", ReflectFocusScope);
     Add<Image>(r, "Image", ReflectImage);
     Add<ParticleSystem>(r, "ParticleSystem", ReflectParticleSystem);
+    Add<RectMask2D>(r, "RectMask2D", ReflectRectMask2D);
     Add<RectTransform>(r, "RectTransform", ReflectRectTransform);
     Add<Rigidbody2D>(r, "Rigidbody2D", ReflectRigidbody2D);
+    Add<ScrollRect>(r, "ScrollRect", ReflectScrollRect);
     Add<SpriteRenderer>(r, "SpriteRenderer", ReflectSpriteRenderer);
     Add<Text>(r, "Text", ReflectText);
 }
