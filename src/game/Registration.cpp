@@ -3,6 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "game/level/RegisterLevel.h"
 #include "game/level/RegisterMechanisms.h"
+#include "game/menu/RegisterMenu.h"
 #include "game/services/RegisterServices.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void RegisterComponents(engine::TypeRegistry& registry) {
     RegisterServices(registry);
     RegisterLevel(registry);
     RegisterMechanisms(registry);
+    RegisterMenu(registry);
 }
 
 }  // namespace game
