@@ -227,8 +227,8 @@ MenuFixture::MenuFixture(int levels, int buildLevels) {
         f->transform().SetLocalPosition({p.x, p.y, 0});
         auto* box = f->AddComponent<engine::BoxCollider2D>();
         box->isTrigger = true;
-        box->size = {22, 40};
-        box->offset = {2, 11};
+        box->size = {22, 36};
+        box->offset = {2, 9};
         GameObject* flagSprite = s.CreateGameObject("Flag", &f->transform());
         flagSprite->SetActive(false);
         AddAnimator(flagSprite);

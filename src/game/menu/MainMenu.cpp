@@ -154,6 +154,7 @@ void MainMenu::BeginChange(std::string_view step, std::function<void()> then) {
 
 void MainMenu::ZMCOpen() {
     changing = false;
+    UpdateLock();  // the panels take input from the next frame on
     if (ZoomingCircleController* z = zoomingCircleController.get()) z->Open();
 }
 
