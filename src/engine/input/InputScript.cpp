@@ -160,13 +160,19 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
                 Add(frame, {T::PointerDown, InputActions::kKeyTapPosition}, false);
                 Add(up, {T::PointerUp, InputActions::kKeyTapPosition}, false);
             }
+        } else if (what == "move") {
+            float x, y;
+            if (rest.size() != 2 || !number(0, x) || !number(1, y))
+                return fail("expected: <frame> move <x> <y>");
+            if (!Share(x) || !Share(y)) return fail("positions are shares of the screen, 0 to 1");
+            Add(frame, {T::PointerMove, {x, y}}, true);
         } else if (what == "wheel") {
             float notches;
             if (rest.size() != 1 || !number(0, notches)) return fail("expected: <frame> wheel <notches>");
             Add(frame, {T::Scroll, {0, notches}}, false);
         } else {
-            return fail(what.empty() ? "a step needs a kind: tap, drag, key or wheel"
-                                     : "unknown step '" + what + "' (tap, drag, key, wheel)");
+            return fail(what.empty() ? "a step needs a kind: tap, drag, move, key or wheel"
+                                     : "unknown step '" + what + "' (tap, drag, move, key, wheel)");
         }
     }
     return true;

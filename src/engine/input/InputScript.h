@@ -15,6 +15,7 @@ namespace engine {
 ///     30 tap 0.5 0.5 4          ... held for 4 frames
 ///     40 drag 0.8 0.5 0.2 0.5 20  press at the first point, move to the second over 20 frames,
 ///                                 release there
+///     45 move 0.5 0.4           move the pointer without pressing (where the wheel turns)
 ///     50 key Enter              press a key at 50 and release it at 51 (also `key Enter 3`)
 ///     60 wheel -1               turn the wheel one notch towards the user
 ///

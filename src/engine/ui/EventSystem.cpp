@@ -156,14 +156,14 @@ FocusScope* EventSystem::FindOpenScope(UISystem& ui) const {
     return top;
 }
 
-bool EventSystem::IsCandidate(const Button* b) const {
-    if (!b || !b->enabled() || !b->interactable || b->destroyRequested() ||
-        !b->gameObject().activeInHierarchy())
-        return false;
+bool EventSystem::CanHoldFocus(const Button* b) const {
+    // A button that is only switched to not interactable keeps the focus (Play while no level can
+    // start): the focus does not jump elsewhere, and Submit simply does nothing until it can.
+    if (!b || !b->enabled() || b->destroyRequested() || !b->gameObject().activeInHierarchy()) return false;
     if (ScopeOf(b->gameObject()) != open_.get()) return false;
     const UILayout::Node node = UILayout::Compute(b->gameObject());
     const Rect r = node.PixelRect();
-    return node.interactable && node.alpha > 0.01f && r.width > 0 && r.height > 0;
+    return node.alpha > 0.01f && r.width > 0 && r.height > 0;
 }
 
 void EventSystem::CollectCandidates(UISystem& ui, FocusScope& scope) {
@@ -214,9 +214,9 @@ void EventSystem::ProcessKeys(UISystem& ui, const Input& input) {
     if (!scope) return;
 
     // Keep a focus that can be pressed: the remembered one, else the default, else the first.
-    if (!IsCandidate(scope->focused_.get())) {
+    if (!CanHoldFocus(scope->focused_.get())) {
         Button* d = scope->defaultButton.get();
-        if (IsCandidate(d)) {
+        if (CanHoldFocus(d)) {
             scope->focused_ = d;
         } else {
             CollectCandidates(ui, *scope);

@@ -75,7 +75,7 @@ private:
     FocusScope* FindOpenScope(UISystem& ui) const;
     /// The focusable buttons of `scope`, in draw order, into `candidates_`.
     void CollectCandidates(UISystem& ui, FocusScope& scope);
-    bool IsCandidate(const Button* b) const;
+    bool CanHoldFocus(const Button* b) const;
     Button* Nearest(const Rect& from, Vec2 direction) const;
     void MoveFocus(FocusScope& scope, Button* to);
     static ScrollRect* ScrollRectAbove(const GameObject* obj);

@@ -17,9 +17,10 @@ class Button;
 /// wrap around, Submit clicks the focused button and Cancel clicks `cancelButton`; Page Up / Page
 /// Down, and Up / Down where no button lies that way, scroll the panel's `ScrollRect`. A panel keeps
 /// its focused button while it is covered by another and gets it back when it is on top again;
-/// when that button cannot be focused any more (hidden, switched off, not interactable, zero size)
-/// the focus goes to `defaultButton`, or to the panel's first button when that cannot be focused
-/// either. A click by the pointer focuses the button it clicked.
+/// when that button cannot hold the focus any more (hidden, switched off, zero size) the focus goes
+/// to `defaultButton`, or to the panel's first button when that cannot hold it either. A button
+/// that is merely not interactable keeps the focus (Submit does nothing on it), but the focus
+/// never moves onto one. A click by the pointer focuses the button it clicked.
 class FocusScope final : public Component {
 public:
     /// Focused when the panel opens for the first time, and whenever its focus is lost.

@@ -102,8 +102,8 @@ TEST(InputScript, AMistakeNamesTheFileTheLineAndTheProblem) {
         {"\n3 tap 0.5", "script.input: line 2: expected: <frame> tap <x> <y> [frames held]"},
         {"3 tap 1.5 0.5", "script.input: line 1: positions are shares of the screen, 0 to 1"},
         {"3 key Jump", "script.input: line 1: unknown key 'Jump'"},
-        {"3 hop", "script.input: line 1: unknown step 'hop' (tap, drag, key, wheel)"},
-        {"3", "script.input: line 1: a step needs a kind: tap, drag, key or wheel"},
+        {"3 hop", "script.input: line 1: unknown step 'hop' (tap, drag, move, key, wheel)"},
+        {"3", "script.input: line 1: a step needs a kind: tap, drag, move, key or wheel"},
         {"3 drag 0 0 1 1 0", "script.input: line 1: a drag lasts at least one frame"},
     };
     for (const Case& c : cases) {
