@@ -1,6 +1,7 @@
 // The quickhop executable: reads the command line, then either opens the game's window or runs
 // headless. Everything else happens in the engine, the game and the front end.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -40,7 +41,14 @@ struct Options {
     std::string capture;
     std::string taps;
     std::string input;
+    bool reportStart = false;
 };
+
+// Seconds on the system's monotonic clock: the startup report's milestones, which a benchmark
+// started before this process can set against its own reading of the same clock.
+double MonotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     unsigned a = 0, b = 0;
@@ -98,6 +106,7 @@ int RunHeadless(const Options& o, const std::string& scene, const std::string& d
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double mainEntered = MonotonicSeconds();
     Options o;
     CLI::App app{"Quickhop: a one-finger platform game"};
     app.add_option("--level", o.level, "start level N directly (1..54)")->check(CLI::Range(1, 54));
@@ -116,6 +125,8 @@ int main(int argc, char** argv) {
     app.add_option("--input", o.input,
                    "play a scripted input file (taps, drags, keys, pad buttons, the wheel; see "
                    "engine/input/InputScript.h) instead of the player's input");
+    app.add_flag("--report-start", o.reportStart,
+                 "print when the start screen's first frame is shown (monotonic clock, seconds), then exit");
     app.get_option("--level")->excludes("--scene");
     app.get_option("--input")->excludes("--taps");
     try {
@@ -204,6 +215,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.Attach(engine);
+    const double windowOpen = MonotonicSeconds();
+    if (o.reportStart) {
+        // The menu scene's first frame: its start screen (or its map, coming back from a level).
+        window.onPresented = [&, menuSeen = false, bootSeen = 0.0](engine::Engine& e) mutable {
+            const int index = e.activeScene().buildIndex();
+            if (index == 0 && bootSeen == 0.0) bootSeen = MonotonicSeconds();
+            if (index != 1 || menuSeen) return;
+            menuSeen = true;
+            std::printf("startup: main %.6f window %.6f boot-frame %.6f menu-frame %.6f\n", mainEntered,
+                        windowOpen, bootSeen, MonotonicSeconds());
+            std::fflush(stdout);
+            window.RequestQuit();
+        };
+    }
     // A replay taps where the recording did: low on the left, clear of the interface's buttons.
     engine::ScriptedInput scripted;
     if (!o.taps.empty()) {

@@ -300,6 +300,7 @@ int GameWindow::Run(engine::Engine& engine) {
             }
         }
         SDL_RenderPresent(sdl_);
+        if (onPresented) onPresented(engine);
         float workMs =
             static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq * 1000.0);
         renderer_->SetFrameTimes(measured * 1000.0f, workMs);

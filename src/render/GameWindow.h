@@ -71,6 +71,8 @@ public:
     /// Called once per frame after UpdateFrame and before drawing. SDL events pushed here are
     /// read at the start of the next frame.
     std::function<void(engine::Engine&)> onFrame;
+    /// Called once per frame right after the frame was presented on the screen.
+    std::function<void(engine::Engine&)> onPresented;
     /// Called when the application is paused (focus lost or minimised) or resumed.
     std::function<void(bool paused)> onPause;
     /// Called once before the loop ends because the window closed (flush pending saves here).

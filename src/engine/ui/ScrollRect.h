@@ -10,8 +10,8 @@ class RectTransform;
 /// A vertical scroll view: its own rectangle is the viewport, `content` the tall list inside it,
 /// moved up and down by the mouse wheel over the viewport, by a drag that starts on it, by
 /// Page Up / Page Down (and Up / Down past the panel's last button) while its panel is open, and
-/// by the keyboard focus (a focused button below the view scrolls into it). Put a `RectMask2D` on the same object so that the rows outside the
-/// viewport are not drawn.
+/// by the keyboard focus (a focused button below the view scrolls into it). Put a `RectMask2D` on
+/// the same object so that the rows outside the viewport are not drawn.
 ///
 /// `content` must be a child of this object anchored to its top edge (anchors y = 1, pivot y = 1):
 /// its `anchoredPosition.y` is the scroll offset, 0 showing the top of the list, and scrolling
