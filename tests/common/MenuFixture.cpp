@@ -35,6 +35,7 @@
 #include "game/menu/SelectLevel.h"
 #include "game/menu/SettingsUI.h"
 #include "game/menu/StageCounter.h"
+#include "game/menu/WorldSign.h"
 #include "game/menu/Worlds.h"
 #include "game/services/AchivementsManager.h"
 #include "game/services/GA_Init.h"
@@ -276,6 +277,10 @@ MenuFixture::MenuFixture(int levels, int buildLevels) {
         AddAnimator(sign);
         GameObject* number = s.CreateGameObject("Number", &sign->transform());
         number->AddComponent<engine::SpriteRenderer>();
+        auto* board = sign->AddComponent<engine::BoxCollider2D>();
+        board->isTrigger = true;
+        board->size = {30, 36};
+        sign->AddComponent<game::WorldSign>()->worldNumber = w - 1;
         auto* c = sign->AddComponent<game::StageCounter>();
         c->numberSpriteGO = number;
         c->numberSprites.push_back(nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "LevelSession.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -307,4 +308,22 @@ TEST(MenuFlow, EscapeGoesBackAndTabReachesEveryButton) {
     g.Key(engine::Key::Escape);
     ASSERT_TRUE(g.RunUntil([&] { return g.menu()->startScreenOpen(); }, 2.0f));
     EXPECT_FALSE(g.Find("Map")->activeSelf());
+}
+
+// The map at rest and the marker walking cost no heap allocation per frame (the menu's own work,
+// without drawing).
+TEST(MenuFlow, SteadyFramesOfTheMapDoNotAllocate) {
+    Game g;
+    g.ToMenu([](game::SavingScript& s) { s.startMenuFromMap = true; });
+    g.Frame(180);  // the glide and the first selection are done; buffers have grown
+    alloccount::Start();
+    g.Frame(60);
+    EXPECT_EQ(alloccount::Stop(), 0) << "heap allocations in 60 frames of the map at rest";
+    // Walking between two flags (no flag is met on the way, so no counter changes).
+    g.walker()->target = 1;  // the point between levels 1 and 2
+    g.walker()->instantMovement = false;
+    g.Frame(2);
+    alloccount::Start();
+    for (int i = 0; i < 30 && g.walker()->walking(); ++i) g.Frame();
+    EXPECT_EQ(alloccount::Stop(), 0) << "heap allocations while the marker walks";
 }

@@ -36,6 +36,7 @@ void ScrollRectScript::Update() {
     const engine::Input& in = engine::Input::Current();
     const engine::Camera* cam = engine::Camera::main();
     if (in.pointerPressed()) {
+        glideAsked = false;
         const MainMenu* menu = mainMenu.get();
         pressIgnored = in.pointerPosition() == engine::InputActions::kKeyTapPosition ||
                        engine::EventSystem::IsPointerOverGameObject() || (menu && menu->inputLocked());
@@ -60,7 +61,9 @@ void ScrollRectScript::Update() {
                                                  static_cast<float>(engine::Screen::height()), 0})
                             .x /
                         40.0f;
-        if (currentSnapPosition >= 0 && currentSnapPosition < static_cast<int>(snapPositions.size())) {
+        // A world asked for by this very press (its sign tapped) stands; the drag chooses otherwise.
+        if (!glideAsked && currentSnapPosition >= 0 &&
+            currentSnapPosition < static_cast<int>(snapPositions.size())) {
             const engine::Vec2 s = snapPositions[static_cast<size_t>(currentSnapPosition)];
             const float x = t.position().x;
             if (x < s.x - b && currentSnapPosition + 1 < static_cast<int>(snapPositions.size()))
@@ -112,6 +115,7 @@ void ScrollRectScript::MovePanelToPlayer() {
 void ScrollRectScript::GlideToWorld(int worldIndex) {
     if (worldIndex < 0 || worldIndex >= static_cast<int>(snapPositions.size())) return;
     snapPosition = snapPositions[static_cast<size_t>(worldIndex)];
+    glideAsked = true;
 }
 
 int ScrollRectScript::targetWorldIndex() const {

@@ -65,6 +65,8 @@ private:
     // The press that began the current hold: a key's tap, a press on a button over the map or one
     // while the menu ignores input does not drag it.
     bool pressIgnored = false;
+    // A glide asked for since the current press began (a world's sign tapped on its release).
+    bool glideAsked = false;
 };
 
 }  // namespace game
