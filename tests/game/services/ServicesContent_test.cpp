@@ -83,7 +83,11 @@ TEST_F(ContentRun, BootBringsTheServicesAndHandsOverToTheMenu) {
     ASSERT_GT(menuAt, 0) << Errors();
     EXPECT_LE(menuAt, 0.1 + 2 * kFrame);
     std::printf("boot to menu: %.3f s game time, %.3f s wall time headless\n", menuAt, wallSeconds);
-    EXPECT_LT(wallSeconds, 0.3);  // menu ready well inside 0.3 s of the start
+#ifndef __SANITIZE_ADDRESS__
+    // Menu ready well inside 0.3 s of the start (an optimised build's bar: under the sanitizers
+    // the same load runs many times slower; tools/bench/bench_startup measures it in the window).
+    EXPECT_LT(wallSeconds, 0.3);
+#endif
 
     // The store lived on; the menu has its own sound manager, achievements manager and loader.
     EXPECT_EQ(SavingScript::Instance(), store);
