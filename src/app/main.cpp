@@ -1,6 +1,7 @@
 // The quickhop executable: reads the command line, then either opens the game's window or runs
 // headless. Everything else happens in the engine, the game and the front end.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/TapList.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
@@ -43,7 +45,15 @@ struct Options {
     std::string capture;
     std::string taps;
     std::string content;
+    std::string input;
+    bool reportStart = false;
 };
+
+// Seconds on the system's monotonic clock: the startup report's milestones, which a benchmark
+// started before this process can set against its own reading of the same clock.
+double MonotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     unsigned a = 0, b = 0;
@@ -103,6 +113,7 @@ int RunHeadless(const Options& o, const std::string& scene, const std::string& d
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double mainEntered = MonotonicSeconds();
     Options o;
     CLI::App app{"Quickhop: a one-finger platform game"};
     app.add_option("--level", o.level,
@@ -125,7 +136,13 @@ int main(int argc, char** argv) {
                    "source tree's content/ for a build)")
         ->check(CLI::ExistingDirectory);
     app.set_version_flag("--version", "quickhop " + std::string(engine::Application::version()));
+    app.add_option("--input", o.input,
+                   "play a scripted input file (taps, drags, keys, pad buttons, the wheel; see "
+                   "engine/input/InputScript.h) instead of the player's input");
+    app.add_flag("--report-start", o.reportStart,
+                 "print when the start screen's first frame is shown (monotonic clock, seconds), then exit");
     app.get_option("--level")->excludes("--scene");
+    app.get_option("--input")->excludes("--taps");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -145,6 +162,18 @@ int main(int argc, char** argv) {
     if (!o.taps.empty() && o.headless) {
         std::fputs("quickhop: --taps plays in the window (levelbot --trace replays headless)\n", stderr);
         return 2;
+    }
+    engine::InputScript script;
+    if (!o.input.empty()) {
+        std::string scriptError;
+        if (!script.Read(o.input, scriptError)) {
+            std::fprintf(stderr, "quickhop: %s\n", scriptError.c_str());
+            return 2;
+        }
+        if (o.headless) {
+            std::fputs("quickhop: --input plays in the window\n", stderr);
+            return 2;
+        }
     }
     std::vector<int> replay;
     if (!o.taps.empty()) {
@@ -192,8 +221,9 @@ int main(int argc, char** argv) {
     w.frames = std::max(o.frames, 0);  // 0: until the window closes
     w.vsync = o.frames <= 0;           // a counted run (tests, captures) draws as fast as it can
     w.capturePath = o.capture;
-    w.fixedStep = !o.taps.empty();
-    w.pauseOnFocusLoss = o.taps.empty();
+    const bool replaying = !o.taps.empty() || !o.input.empty();
+    w.fixedStep = replaying;
+    w.pauseOnFocusLoss = !replaying;
     if (!dataDir.empty()) w.settingsPath = (fs::path(dataDir) / "window.json").string();
     if (!o.screenshotDir.empty())
         w.screenshotDir = o.screenshotDir;
@@ -215,11 +245,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.Attach(engine);
+    const double windowOpen = MonotonicSeconds();
+    if (o.reportStart) {
+        // The menu scene's first frame: its start screen (or its map, coming back from a level).
+        window.onPresented = [&, menuSeen = false, bootSeen = 0.0](engine::Engine& e) mutable {
+            const int index = e.activeScene().buildIndex();
+            if (index == 0 && bootSeen == 0.0) bootSeen = MonotonicSeconds();
+            if (index != 1 || menuSeen) return;
+            menuSeen = true;
+            std::printf("startup: main %.6f window %.6f boot-frame %.6f menu-frame %.6f\n", mainEntered,
+                        windowOpen, bootSeen, MonotonicSeconds());
+            std::fflush(stdout);
+            window.RequestQuit();
+        };
+    }
     // A replay taps where the recording did: low on the left, clear of the interface's buttons.
     engine::ScriptedInput scripted;
     if (!o.taps.empty()) {
         for (int f : replay) scripted.Tap(f, {40, 40});
         engine.GetSystem<engine::Input>().SetSource(&scripted);
+        engine::SceneManager::SetDeterministicLoads(true);
+    }
+    if (!o.input.empty()) {
+        engine.GetSystem<engine::Input>().SetSource(&script);
         engine::SceneManager::SetDeterministicLoads(true);
     }
     std::unique_ptr<engine::Scene> start =

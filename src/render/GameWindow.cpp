@@ -309,6 +309,7 @@ int GameWindow::Run(engine::Engine& engine) {
             }
         }
         SDL_RenderPresent(sdl_);
+        if (onPresented) onPresented(engine);
         float workMs =
             static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq * 1000.0);
         renderer_->SetFrameTimes(static_cast<float>(measured * 1000.0), workMs);

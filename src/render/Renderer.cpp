@@ -228,6 +228,65 @@ void Renderer::DrawParticles(const void* system) {
     }
 }
 
+namespace {
+SDL_Rect ClipToSdl(const engine::Rect& clip, int height) {
+    // Outward to whole pixels, so a row that ends on a fraction is not cut a pixel short.
+    const int x0 = static_cast<int>(std::floor(clip.x)),
+              x1 = static_cast<int>(std::ceil(clip.x + clip.width));
+    const int y0 = static_cast<int>(std::floor(clip.y)),
+              y1 = static_cast<int>(std::ceil(clip.y + clip.height));
+    return {x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+}  // namespace
+
+void Renderer::SetClip(bool clipped, const engine::Rect& clip) {
+    const SDL_Rect want = clipped ? ClipToSdl(clip, height_) : SDL_Rect{};
+    if (clipped == clipOn_ && (!clipped || SDL_RectEquals(&want, &clip_))) return;
+    batch_.Flush();  // what was batched so far belongs to the old clip
+    clipOn_ = clipped;
+    clip_ = want;
+    SDL_RenderSetClipRect(sdl_, clipped ? &clip_ : nullptr);
+}
+
+void Renderer::DrawFocusFrame(const SDL_FRect& r, float thickness, SDL_Color color) {
+    // A rounded frame just outside the button: a soft dark rim for light backgrounds, then the
+    // bright band itself.
+    const float gap = std::max(1.0f, thickness * 0.5f);
+    const float radius = std::min(r.w, r.h) * 0.2f;
+    SDL_Color rim{0x5A, 0x46, 0x40, static_cast<uint8_t>(color.a * 0.55f)};
+    RoundedRing(r, gap + thickness, gap + thickness * 1.5f, radius, rim);
+    RoundedRing(r, gap, gap + thickness, radius, color);
+}
+
+void Renderer::RoundedRing(const SDL_FRect& r, float inner, float outer, float radius, SDL_Color color) {
+    constexpr int kPerCorner = 8;
+    const AtlasRegion& white = atlas_.white();
+    const SDL_FPoint uv{white.u0, white.v0};
+    ring_.clear();
+    ringIndices_.clear();
+    // Corner centres, clockwise from the top left (SDL's y grows downwards).
+    const SDL_FPoint centres[4] = {{r.x + radius, r.y + radius},
+                                   {r.x + r.w - radius, r.y + radius},
+                                   {r.x + r.w - radius, r.y + r.h - radius},
+                                   {r.x + radius, r.y + r.h - radius}};
+    for (int c = 0; c < 4; ++c) {
+        for (int i = 0; i <= kPerCorner; ++i) {
+            const float a = engine::kPi * (1.0f + 0.5f * c + 0.5f * static_cast<float>(i) / kPerCorner);
+            const float dx = std::cos(a), dy = std::sin(a);
+            for (float d : {radius + inner, radius + outer})
+                ring_.push_back({{centres[c].x + dx * d, centres[c].y + dy * d}, color, uv});
+        }
+    }
+    const int n = static_cast<int>(ring_.size()) / 2;
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 * i, b = 2 * ((i + 1) % n);
+        const int quad[6] = {a, b, b + 1, a, b + 1, a + 1};
+        ringIndices_.insert(ringIndices_.end(), quad, quad + 6);
+    }
+    batch_.Triangles(white.texture, ring_.data(), static_cast<int>(ring_.size()), ringIndices_.data(),
+                     static_cast<int>(ringIndices_.size()));
+}
+
 void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
     engine::UISystem* ui = engine::UISystem::Find();
     if (!ui) return;
@@ -238,7 +297,10 @@ void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
         SDL_FRect r{item.rect.x, h - item.rect.y - item.rect.height, item.rect.width, item.rect.height};
         SDL_Color color = ToSdl(item.color);
         if (color.a == 0) continue;
-        if (item.kind == engine::UIDrawItem::Kind::Image) {
+        SetClip(item.clipped, item.clip);
+        if (item.kind == engine::UIDrawItem::Kind::Focus) {
+            DrawFocusFrame(r, item.thickness, color);
+        } else if (item.kind == engine::UIDrawItem::Kind::Image) {
             const engine::Sprite* sprite = item.image ? item.image->sprite : nullptr;
             if (!sprite) {
                 batch_.Rect(atlas_.white(), r, color);
@@ -268,6 +330,7 @@ void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
             text_.Draw(item.text->text, r, style);
         }
     }
+    SetClip(false, {});
 }
 
 void Renderer::DrawCovers(engine::Engine& engine) {

@@ -91,6 +91,12 @@ private:
     void DrawOverlay(engine::Engine& engine);
     void DrawDebugLines(engine::Engine& engine);
     void DrawCover(const engine::CircleCover& cover);
+    /// Clips what follows to `clip` (interface pixels, origin bottom-left), or nothing.
+    void SetClip(bool clipped, const engine::Rect& clip);
+    void DrawFocusFrame(const SDL_FRect& r, float thickness, SDL_Color color);
+    /// A band around the rounded rectangle `r` (corner `radius`), from `inner` to `outer` pixels
+    /// outside its edge.
+    void RoundedRing(const SDL_FRect& r, float inner, float outer, float radius, SDL_Color color);
 
     SDL_Renderer* sdl_;
     TextureAtlas atlas_;
@@ -105,6 +111,8 @@ private:
     Stats stats_;
     bool overlay_ = false;
     bool interface_ = true;
+    bool clipOn_ = false;
+    SDL_Rect clip_{};
     float frameMs_ = 0, workMs_ = 0;
     // Camera of the frame being drawn.
     engine::Vec2 camPos_{};

@@ -159,7 +159,14 @@ TEST(InterfaceContent, EveryButtonOfLevelUiAndMenuCallsAnOperation) {
          LevelText(5),
          {"UI.ShowPausePanel", "UI.HidePausePanel", "UI.Restart", "UI.BackToMap", "UI.Continue",
           "UI.NextLevel", "UI.RateGame", "UI.ExitRateWindow", "TutorialSign.SignExit"}},
-        {"scenes/menu.json", "", {"LoadingSceneController.StartLoading"}},
+        {"scenes/menu.json",
+         "",
+         {"MainMenu.SelectLevel", "MainMenu.BackButton", "MainMenu.SettingsButton",
+          "MainMenu.BackSettingsButton", "MainMenu.AchivementsUI", "SettingsUI.ToggleSound",
+          "SettingsUI.ToggleMusic", "SettingsUI.OpenResetPanel", "SettingsUI.CloseResetPanel",
+          "SettingsUI.ResetProgress", "SettingsUI.Mail", "SettingsUI.TwitterTelvo", "SettingsUI.MailKivo",
+          "SettingsUI.VimeoKivo", "SettingsUI.MoreButton", "AchievementsList.Close",
+          "ScrollRectScript.NextWorld", "ScrollRectScript.PreviousWorld"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,7 +1,8 @@
 // Draws the showcase at 1280×720 for 600 frames, unpaced, and prints frames per second and SDL
 // render calls per frame; then the same with 400 more sprites scattered over it; then 1200 frames
-// of level 2 played by its recorded tap list (scrolling terrain, pickups, HUD). Needs a display:
-// without one it runs itself again under xvfb-run.
+// of level 2 played by its recorded tap list (scrolling terrain, pickups, HUD); then the menu's
+// world map of 54 flags at 1920×1080, its marker walking world by world to the last one while the
+// map glides after it. Needs a display: without one it runs itself again under xvfb-run.
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,15 +36,17 @@ struct Figures {
     int quads = 0;
 };
 
-// `level` > 0: that level with its recorded taps for `frames` frames instead of the showcase.
-bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
+// `level` > 0: that level with its recorded taps for `frames` frames instead of the showcase;
+// `level` < 0: the menu from the boot scene, opened on its map and walked through the worlds.
+bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames, int width = 1280,
+         int height = 720) {
     engine::Engine engine;
     engine.GetSystem<engine::SceneManager>();
     render::GameWindow window;
     render::GameWindow::Options o;
     o.title = "Quickhop render benchmark";
-    o.width = 1280;
-    o.height = 720;
+    o.width = width;
+    o.height = height;
     o.sizeGiven = true;
     o.mute = true;
     o.vsync = false;
@@ -55,8 +58,9 @@ bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return false;
     }
-    const std::string path = level > 0 ? engine::SceneManager::ScenePath(level + 1)
-                                       : engine::Resources::ContentPath("scenes/showcase.json");
+    const std::string path = level > 0   ? engine::SceneManager::ScenePath(level + 1)
+                             : level < 0 ? engine::SceneManager::ScenePath(0)
+                                         : engine::Resources::ContentPath("scenes/showcase.json");
     auto scene = engine::SceneLoader::LoadScene(path, engine::SceneManager::BuildIndexOf(path), error);
     if (!scene) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
@@ -87,6 +91,15 @@ bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
         engine.GetSystem<engine::Input>().SetSource(&taps);
         engine::SceneManager::SetDeterministicLoads(true);
     }
+    if (level < 0) {
+        // Two taps to the map, then a world further every 80 frames (the marker walks, the map
+        // glides after it).
+        taps.Tap(20, {960, 540});
+        taps.Tap(40, {960, 540});
+        for (int i = 0; i < 9; ++i) taps.KeyTap(150 + 80 * i, engine::Key::PageDown);
+        engine.GetSystem<engine::Input>().SetSource(&taps);
+        engine::SceneManager::SetDeterministicLoads(true);
+    }
     engine.QueueActiveScene(std::move(scene));
     if (window.Run(engine) != 0) return false;
     out.fps = window.framesRun() / window.secondsRun();
@@ -113,8 +126,9 @@ int main(int argc, char** argv) {
     engine::RegisterAudioModule(registry);
     engine::InstallSynthClipLoader();
     game::RegisterComponents(registry);
-    Figures showcase, busy, level;
-    if (!Run(0, showcase) || !Run(400, busy) || !Run(0, level, 2, 1200)) return 1;
+    Figures showcase, busy, level, map;
+    if (!Run(0, showcase) || !Run(400, busy) || !Run(0, level, 2, 1200) || !Run(0, map, -1, 1000, 1920, 1080))
+        return 1;
     std::printf(
         "bench_render: showcase 1280x720, %d frames: %.0f frames/s, %.1f render calls/frame (%d sprites, %d "
         "quads)\n",
@@ -128,5 +142,10 @@ int main(int argc, char** argv) {
         "%d "
         "quads in the last)\n",
         level.fps, level.callsPerFrame, level.sprites, level.quads);
+    std::printf(
+        "bench_render: the menu's map of 54 flags at 1920x1080, walked through the ten worlds, 1000 frames: "
+        "%.0f "
+        "frames/s, %.1f render calls/frame (%d sprites, %d quads in the last)\n",
+        map.fps, map.callsPerFrame, map.sprites, map.quads);
     return 0;
 }
