@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/EngineModules.h"
 #include "engine/core/HeadlessRunner.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -40,6 +41,7 @@ struct Options {
     int frames = -1;  // not given
     std::string capture;
     std::string taps;
+    bool verbose = false;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -86,6 +88,26 @@ std::string StartScene(const Options& o, std::string& error) {
     return boot.empty() ? engine::Resources::ContentPath("scenes/showcase.json") : boot;
 }
 
+// "levels 1-3" (the build list's levels), for --help.
+std::string BuiltLevels() {
+    engine::Engine probe;
+    probe.GetSystem<engine::SceneManager>();
+    const int count =
+        engine::SceneManager::sceneCountInBuildSettings() - game::LevelRules::kFirstLevelBuildIndex;
+    if (count <= 0) return "none yet";
+    if (count == 1) return "level 1";
+    return "levels 1-" + std::to_string(std::min(count, game::LevelRules::kLevelCount));
+}
+
+// The debug log goes to the data folder; the terminal shows only errors, the lines a player has to
+// act on (a store that cannot be saved, content that does not load), unless --verbose.
+void SetUpLog(const Options& o, const std::string& dataDir) {
+    engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Error);
+    engine::Paths::SetDataDirectory(dataDir);
+    const std::string file = engine::Paths::DataFile("quickhop.log");
+    if (!file.empty()) engine::Log::SetFile(file, true);
+}
+
 int RunHeadless(const Options& o, const std::string& scene, const std::string& dataDir) {
     engine::HeadlessOptions h;
     h.scenePath = scene;
@@ -102,8 +124,7 @@ int RunHeadless(const Options& o, const std::string& scene, const std::string& d
 int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Quickhop: a one-finger platform game"};
-    app.add_option("--level", o.level,
-                   "start level N directly (1.." + std::to_string(game::LevelRules::kLevelCount) + ")")
+    app.add_option("--level", o.level, "start level N directly (this build has " + BuiltLevels() + ")")
         ->check(CLI::Range(1, game::LevelRules::kLevelCount));
     app.add_option("--scene", o.scene, "start in this scene file (or a scene name in content/scenes)");
     app.add_option("--data-dir", o.dataDir, "folder for progress, settings and screenshots");
@@ -117,6 +138,8 @@ int main(int argc, char** argv) {
     app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
     app.add_option("--taps", o.taps,
                    "replay a recorded tap list (frame numbers, one per line) instead of the player's taps");
+    app.add_flag("--verbose", o.verbose,
+                 "print the whole debug log here too (it always goes to quickhop.log in the data folder)");
     app.get_option("--level")->excludes("--scene");
     try {
         app.parse(argc, argv);
@@ -151,7 +174,7 @@ int main(int argc, char** argv) {
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
     // The store's development screenshot key works only when a folder was asked for.
     if (!o.screenshotDir.empty()) game::SavingScript::SetScreenshotDirectory(o.screenshotDir);
-    engine::Paths::SetDataDirectory(dataDir);
+    SetUpLog(o, dataDir);
     std::string error;
     std::string scene = StartScene(o, error);
     if (scene.empty()) {
