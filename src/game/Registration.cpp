@@ -3,6 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "game/camera/RegisterCamera.h"
 #include "game/hud/RegisterHud.h"
+#include "game/level/LevelContentRules.h"
 #include "game/level/LevelRules.h"
 #include "game/level/RegisterLevel.h"
 #include "game/player/RegisterPlayer.h"
@@ -12,6 +13,7 @@ namespace game {
 
 void RegisterComponents(engine::TypeRegistry& registry) {
     LevelRules::Install();
+    LevelContentRules::Install();
     registry.RegisterModule("game", [](engine::TypeRegistry& r) {
         // One line per subsystem folder; each folder lists its own types.
         RegisterServices(r);
