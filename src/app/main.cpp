@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/EngineModules.h"
 #include "engine/core/HeadlessRunner.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -47,6 +48,7 @@ struct Options {
     std::string content;
     std::string input;
     bool reportStart = false;
+    bool verbose = false;
 };
 
 // Seconds on the system's monotonic clock: the startup report's milestones, which a benchmark
@@ -99,6 +101,26 @@ std::string StartScene(const Options& o, std::string& error) {
     return boot.empty() ? engine::Resources::ContentPath("scenes/showcase.json") : boot;
 }
 
+// "levels 1-3" (the build list's levels), for --help.
+std::string BuiltLevels() {
+    engine::Engine probe;
+    probe.GetSystem<engine::SceneManager>();
+    const int count =
+        engine::SceneManager::sceneCountInBuildSettings() - game::LevelRules::kFirstLevelBuildIndex;
+    if (count <= 0) return "none yet";
+    if (count == 1) return "level 1";
+    return "levels 1-" + std::to_string(std::min(count, game::LevelRules::kLevelCount));
+}
+
+// The debug log goes to the data folder; the terminal shows only errors, the lines a player has to
+// act on (a store that cannot be saved, content that does not load), unless --verbose.
+void SetUpLog(const Options& o, const std::string& dataDir) {
+    engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Error);
+    engine::Paths::SetDataDirectory(dataDir);
+    const std::string file = engine::Paths::DataFile("quickhop.log");
+    if (!file.empty()) engine::Log::SetFile(file, true);
+}
+
 int RunHeadless(const Options& o, const std::string& scene, const std::string& dataDir) {
     engine::HeadlessOptions h;
     h.scenePath = scene;
@@ -116,8 +138,7 @@ int main(int argc, char** argv) {
     const double mainEntered = MonotonicSeconds();
     Options o;
     CLI::App app{"Quickhop: a one-finger platform game"};
-    app.add_option("--level", o.level,
-                   "start level N directly (1.." + std::to_string(game::LevelRules::kLevelCount) + ")")
+    app.add_option("--level", o.level, "start level N directly (this build has " + BuiltLevels() + ")")
         ->check(CLI::Range(1, game::LevelRules::kLevelCount));
     app.add_option("--scene", o.scene, "start in this scene file (or a scene name in content/scenes)");
     app.add_option("--data-dir", o.dataDir, "folder for progress, settings and screenshots");
@@ -141,6 +162,8 @@ int main(int argc, char** argv) {
                    "engine/input/InputScript.h) instead of the player's input");
     app.add_flag("--report-start", o.reportStart,
                  "print when the start screen's first frame is shown (monotonic clock, seconds), then exit");
+    app.add_flag("--verbose", o.verbose,
+                 "print the whole debug log here too (it always goes to quickhop.log in the data folder)");
     app.get_option("--level")->excludes("--scene");
     app.get_option("--input")->excludes("--taps");
     try {
@@ -198,7 +221,7 @@ int main(int argc, char** argv) {
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
     // The store's development screenshot key works only when a folder was asked for.
     if (!o.screenshotDir.empty()) game::SavingScript::SetScreenshotDirectory(o.screenshotDir);
-    engine::Paths::SetDataDirectory(dataDir);
+    SetUpLog(o, dataDir);
     std::string error;
     std::string scene = StartScene(o, error);
     if (scene.empty()) {

@@ -15,8 +15,9 @@ class Input;
 /// an object's collider: it is a plain "tap on the game".
 ///
 /// Pause: Escape (a pad's Start arrives as Escape) raises `pausePressed` once per press, right after
-/// input is latched and before Start / Update. The game's pause button subscribes while it is shown
-/// and presses itself; nobody subscribed means the key does nothing.
+/// input is latched and before Start / Update. The level interface subscribes: the key presses the
+/// pause button while it is shown and Resume while the pause panel is open; nobody subscribed means
+/// the key does nothing.
 ///
 /// Menu actions (`Action`), each the keys and pad buttons that stand for it:
 ///
