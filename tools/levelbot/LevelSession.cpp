@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputActions.h"
 #include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "game/hud/UI.h"
@@ -73,6 +74,13 @@ void LevelSession::TapAt(int frame) {
 
 void LevelSession::TapAt(int frame, engine::Vec2 pixels) {
     input_.Tap(frame, pixels);
+}
+
+void LevelSession::KeyAt(int frame, engine::Key key) {
+    input_.KeyTap(frame, key);
+    using K = engine::Key;
+    for (K tap : {K::Up, K::W, K::Z, K::X, K::Enter, K::PadA})
+        if (key == tap) input_.Tap(frame, engine::InputActions::kKeyTapPosition);
 }
 
 void LevelSession::Frame() {

@@ -49,6 +49,9 @@ public:
     void TapAt(int frame);
     /// The same at a given screen point (pixels from the bottom left): a button, say.
     void TapAt(int frame, engine::Vec2 pixels);
+    /// Presses key `key` at `frame` and lets it go a frame later, as the window reports a key: a
+    /// key that taps (Up, W, Z, X, Enter, pad A) also presses the pointer just off the screen.
+    void KeyAt(int frame, engine::Key key);
     /// Forgets every tap not yet made.
     void ClearTaps() { input_ = engine::ScriptedInput{}; }
     /// Runs frames until the engine's frame count is `frame`.

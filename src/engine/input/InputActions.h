@@ -39,6 +39,8 @@ public:
     static bool Pressed(Action action, const Input& input);
     /// The same for the running engine's input.
     static bool Pressed(Action action);
+    /// True when a tap key (Up, W, Z, X, Enter, pad A) went down in the frame `input` holds.
+    static bool TapKeyPressed(const Input& input);
 
     /// Pointer position used for taps made with keys or pad buttons (pixels, origin bottom-left).
     static constexpr Vec2 kKeyTapPosition{-1.0f, -1.0f};
