@@ -29,7 +29,7 @@ void LevelSession::RegisterTypes() {
 LevelSession::LevelSession(int levelNumber) {
     RegisterTypes();
     engine_ = std::make_unique<engine::Engine>();
-    engine_->GetSystem<engine::Input>().SetSource(&input_);
+    replay_.Attach(*engine_);
     engine_->GetSystem<engine::SceneManager>();
     engine::SceneManager::SetDeterministicLoads(true);
     loaded_ = engine::SceneManager::LoadScene(levelNumber + 1);
@@ -69,18 +69,15 @@ bool LevelSession::StartAtCheckpoint(int number) {
 }
 
 void LevelSession::TapAt(int frame) {
-    input_.Tap(frame, kTapPixels);
+    replay_.Tap(frame);
 }
 
 void LevelSession::TapAt(int frame, engine::Vec2 pixels) {
-    input_.Tap(frame, pixels);
+    replay_.Tap(frame, pixels);
 }
 
 void LevelSession::KeyAt(int frame, engine::Key key) {
-    input_.KeyTap(frame, key);
-    using K = engine::Key;
-    for (K tap : {K::Up, K::W, K::Z, K::X, K::Enter, K::PadA})
-        if (key == tap) input_.Tap(frame, engine::InputActions::kKeyTapPosition);
+    replay_.Key(frame, key);
 }
 
 void LevelSession::Frame() {
