@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/RunStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/services/SavingScript.h"
@@ -92,6 +93,8 @@ void SettingsUI::UnactiveResetPanel() {
 void SettingsUI::ResetProgress() {
     PlayClick();
     engine::KeyValueStore::Current().DeleteAll();
+    // Best times and their runs are progress too; they go in the same frame's commit.
+    engine::RunStore::Current().Clear();
     if (SoundManager* s = SoundManager::Instance()) s->StopMusic();
     if (SavingScript* store = SavingScript::Instance()) {
         store->Load();  // the sound and music switches keep their values: their keys are gone

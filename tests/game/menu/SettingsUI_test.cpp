@@ -9,6 +9,7 @@
 #include "engine/platform/AchievementsService.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/RunStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menu/MainMenu.h"
@@ -129,6 +130,7 @@ TEST(SettingsReset, TheResetForgetsProgressKeepsTheSwitchesAndBootsAgain) {
     m.store->lastCompletedStage = 3;
     m.store->Save();
     engine::AchievementsService::Current().ReportProgress("achievement_first_stage", 100, nullptr);
+    engine::RunStore::Current().Put(3, 1800, "a best run");
     m.Frame();
     m.Tap(MenuFixture::CentreOf(m.resetButton));
     m.Tap(MenuFixture::CentreOf(m.resetYes));
@@ -144,7 +146,8 @@ TEST(SettingsReset, TheResetForgetsProgressKeepsTheSwitchesAndBootsAgain) {
     EXPECT_FALSE(kv.HasKey("LevelsState3"));
     EXPECT_EQ(kv.GetInt("SoundON", -1), 0);
     EXPECT_EQ(kv.GetInt("MusicON", -1), 0);
-    EXPECT_EQ(m.engine->activeScene().buildIndex(), 0);  // the boot scene, at once
+    EXPECT_EQ(engine::RunStore::Current().Find(3), nullptr);  // best times are progress too
+    EXPECT_EQ(m.engine->activeScene().buildIndex(), 0);       // the boot scene, at once
     bool kept = false;
     for (const auto& a : engine::AchievementsService::Current().achievements())
         kept = kept || (a.id == "achievement_first_stage" && a.completed);
