@@ -3,10 +3,12 @@
 // replayed to the same time and the same end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "LevelSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/hud/UI.h"
 #include "game/level/BestRun.h"
+#include "game/level/RunGhost.h"
 #include "game/level/RunRecorder.h"
 #include "game/player/PlayerController.h"
 
@@ -48,6 +51,10 @@ struct Play {
     int keys = 0, carrots = 0;
     engine::Vec2 end{};
     std::vector<engine::Vec2> track;  // the rabbit at the end of every counted frame
+    // The ghost, measured against the rabbit's track of an earlier play (when one is given).
+    const std::vector<engine::Vec2>* ghostOf = nullptr;
+    int ghostShownBeforeStart = 0, ghostFrames = 0, ghostMissing = 0;
+    float ghostError = 0;
 };
 
 // Loads level 2 again (after the first play) and runs its first frame; returns the engine frame
@@ -71,10 +78,25 @@ void Frame(levelbot::LevelSession& s, Play& play) {
     if (r->started() && r->runFrames() + 1 != static_cast<int>(play.track.size())) {
         play.track.push_back(s.RabbitPos());
     }
+    const game::RunGhost* ghost = r->runGhost();
+    if (!ghost || r->finished()) return;
+    if (!r->started()) {
+        play.ghostShownBeforeStart += ghost->shown() ? 1 : 0;
+        return;
+    }
+    if (!play.ghostOf || r->runFrames() + 1 >= static_cast<int>(play.ghostOf->size())) return;
+    if (!ghost->shown()) {
+        ++play.ghostMissing;
+        return;
+    }
+    ++play.ghostFrames;
+    const engine::Vec2 at = ghost->transform().position().xy();
+    const engine::Vec2 was = (*play.ghostOf)[static_cast<size_t>(r->runFrames())];
+    play.ghostError = std::max({play.ghostError, std::abs(at.x - was.x), std::abs(at.y - was.y)});
 }
 
 // Runs the level until the end-of-level panel has shown the time (or the frames run out).
-Play Finish(levelbot::LevelSession& s, Play play = {}) {
+Play Finish(levelbot::LevelSession& s, Play play) {
     game::RunRecorder* r = Recorder();
     game::PlayerController* p = s.player();
     while (s.frame() < kMaxFrames && !r->finished()) Frame(s, play);
@@ -96,11 +118,14 @@ Play Finish(levelbot::LevelSession& s, Play play = {}) {
 }
 
 Play PlayTaps(levelbot::LevelSession& s, bool again, const std::vector<int>& taps,
-              const std::vector<game::BestRun::KeyPress>& keys = {}) {
+              const std::vector<game::BestRun::KeyPress>& keys = {},
+              const std::vector<engine::Vec2>* ghostOf = nullptr) {
     const int first = StartLevel(s, again);
     for (int t : taps) s.TapAt(first - 1 + t);
     for (const auto& k : keys) s.KeyAt(first - 1 + k.frame, k.key);
-    return Finish(s);
+    Play play;
+    play.ghostOf = ghostOf;
+    return Finish(s, std::move(play));
 }
 
 // The checkpoint runs were recorded from a continue made on the level's first frame that shows the
@@ -172,8 +197,17 @@ TEST(BestTimes, TheFasterRunIsKeptAndNewBestShowsOnlyWhenTheBestFalls) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->frames, first.time);
 
-    const Play second = PlayTaps(s, true, taps);
+    EXPECT_EQ(first.ghostFrames, 0);  // no best yet, no ghost
+
+    // The next start has the ghost of the first play, frame for frame where the rabbit was then.
+    const Play second = PlayTaps(s, true, taps, {}, &first.track);
     ExpectSameEnd(first, second);
+    EXPECT_EQ(second.ghostShownBeforeStart, 0);
+    EXPECT_EQ(second.ghostMissing, 0);
+    // Every frame of the clock but the last (the ghost is in the portal then), and the two frames it
+    // stands with the clock at the tutorial window.
+    EXPECT_EQ(second.ghostFrames, first.time + 2);
+    EXPECT_LT(second.ghostError, 0.01f);
     EXPECT_FALSE(second.newBest);
     EXPECT_FALSE(second.badgeShown);
     EXPECT_EQ(second.bestText, "Best 46.27");
@@ -259,8 +293,9 @@ TEST(BestTimes, ADamagedStoredRunIsRefusedWithALogLineAndTheLevelStillPlays) {
         levelbot::LevelSession s(kLevel);
         // Stored with a time faster than any real run: refused, it must not stand as the best.
         engine::RunStore::Current().Put(kLevel, 100, c.bytes);
-        const Play play = PlayTaps(s, false, Taps("level2"));
+        const Play play = PlayTaps(s, false, Taps("level2"), {}, &decoded.track);
         EXPECT_TRUE(log.Contains("the best run of level 2 was refused: ")) << c.what;
+        EXPECT_EQ(play.ghostFrames, 0);  // never replayed, not even as a ghost
         EXPECT_TRUE(log.Contains(c.says));
         EXPECT_TRUE(play.portal);
         EXPECT_TRUE(play.newBest);
@@ -268,4 +303,36 @@ TEST(BestTimes, ADamagedStoredRunIsRefusedWithALogLineAndTheLevelStillPlays) {
         EXPECT_TRUE(game::RunRecorder::LoadStoredBest(kLevel, now));
         EXPECT_EQ(now.frames, play.time);
     }
+}
+
+TEST(BestTimes, TheSettingsSwitchHidesTheGhostAndARunWithItsGhostAllocatesNothing) {
+    levelbot::LevelSession s(kLevel);
+    const std::vector<int> taps = Taps("level2");
+    const Play first = PlayTaps(s, false, taps);
+    ASSERT_TRUE(first.portal);
+
+    game::RunGhost::SetSwitch(false);
+    const Play hidden = PlayTaps(s, true, taps, {}, &first.track);
+    EXPECT_TRUE(hidden.portal);
+    EXPECT_EQ(hidden.ghostFrames, 0);
+    game::RunGhost::SetSwitch(true);
+
+    // The frames between the start tap and the portal, with the ghost running beside the rabbit.
+    const int start = StartLevel(s, true);
+    for (int t : taps) s.TapAt(start - 1 + t);
+    game::RunRecorder* r = Recorder();
+    game::PlayerController* p = s.player();
+    while (!r->started()) s.Frame();
+    long allocations = 0;
+    int ghostFrames = 0;
+    while (s.frame() < kMaxFrames && !p->lvlCompleted) {
+        alloccount::Start();
+        s.Frame();
+        const long made = alloccount::Stop();
+        if (!p->lvlCompleted) allocations += made;  // the portal's frame saves and may allocate
+        ghostFrames += r->runGhost()->shown() ? 1 : 0;
+    }
+    EXPECT_TRUE(p->lvlCompleted);
+    EXPECT_GT(ghostFrames, 2000);
+    EXPECT_EQ(allocations, 0);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UISystem.h"
 #include "game/hud/UI.h"
+#include "game/level/RunGhost.h"
 #include "game/level/TapReplay.h"
 #include "game/player/PlayerController.h"
 
@@ -39,8 +40,13 @@ bool RunRecorder::LoadStoredBest(int level, BestRun& out) {
     return false;
 }
 
+RunGhost* RunRecorder::runGhost() const {
+    return ghost.get();
+}
+
 void RunRecorder::Awake() {
     player = GetComponent<PlayerController>();
+    ghost = GetComponentInChildren<RunGhost>(true);
     ui = engine::FindObjectOfType<UI>();
     // Everything a run records is reserved here, so the frames of the run allocate nothing.
     run.taps.reserve(kMaxTaps);
@@ -55,6 +61,7 @@ void RunRecorder::Start() {
     run.level = levelNumber;
     hasStored = LoadStoredBest(levelNumber, stored);
     best = hasStored ? stored.frames : 0;
+    if (RunGhost* g = ghost.get()) g->Follow(storedBest());
     if (PlayerController* p = player.get()) {
         p->gameStartEvent.Subscribe(this, [this] { OnStartTap(); });
         p->portalCollisionEvent.Subscribe(this, [this] {
@@ -121,7 +128,12 @@ void RunRecorder::Update() {
 
 void RunRecorder::LateUpdate() {
     PlayerController* p = player.get();
-    if (!p || runFinished || levelNumber <= 0) return;
+    if (runFinished) {
+        // Past the portal the ghost runs on to its own end, a frame at a time.
+        if (RunGhost* g = ghost.get()) g->ShowFrame(++ghostClock);
+        return;
+    }
+    if (!p || levelNumber <= 0) return;
     // A tutorial window is closed by its own full-screen button: by a tap, which the replay makes
     // too, or by a key, which the replay presses as Enter.
     if (p->cutscene && !wasCutscene) tapsBeforeCutscene = tapsBeforeFrame;
@@ -149,6 +161,9 @@ void RunRecorder::LateUpdate() {
             overflow = true;
         }
     }
+    // The ghost is where the best run was at this moment of its own clock.
+    ghostClock = clock;
+    if (RunGhost* g = ghost.get()) g->ShowFrame(ghostClock);
     if (portalReached) Finish();
 }
 

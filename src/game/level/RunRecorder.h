@@ -10,6 +10,7 @@
 namespace game {
 
 class PlayerController;
+class RunGhost;
 class UI;
 
 /// The run's clock and its recording, on the rabbit. The time runs in frames of 1/60 s from the
@@ -46,6 +47,8 @@ public:
     const BestRun* storedBest() const { return hasStored ? &stored : nullptr; }
     /// The engine frame the level started in: its frame 1, the frame the run's taps count from.
     int firstFrame() const { return levelFirstFrame; }
+    /// The ghost this run moves (on a child of the rabbit), or null.
+    RunGhost* runGhost() const;
     /// The level's number (the portal's), 0 when the level has none.
     int32_t level() const { return levelNumber; }
 
@@ -67,10 +70,12 @@ private:
     bool TapReplays();
 
     engine::Ref<PlayerController> player;
+    engine::Ref<RunGhost> ghost;
     engine::Ref<UI> ui;
     int32_t levelNumber = 0;
     int levelFirstFrame = 0;
     int32_t clock = 0;
+    int32_t ghostClock = 0;
     size_t tapsBeforeCutscene = 0;
     size_t tapsBeforeFrame = 0;
     int32_t best = 0;

@@ -12,6 +12,7 @@
 #include "engine/platform/RunStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/level/RunGhost.h"
 #include "game/menu/MainMenu.h"
 #include "game/services/SavingScript.h"
 
@@ -83,6 +84,22 @@ TEST(SettingsSwitches, TheMusicSwitchStopsAndStartsTheMenuMusic) {
 }
 
 // ---- the reset -----------------------------------------------------------------------------------
+
+// The ghost switch is a setting beside the sound switches, kept under its own key, through a reset.
+TEST(SettingsSwitches, TheGhostSwitchFlipsItsSettingAndOutlivesAProgressReset) {
+    MenuFixture m;
+    OpenSettings(m);
+    EXPECT_TRUE(m.settings->ghostSwitch());  // on until switched off
+    m.settings->ToggleGhost();
+    m.Frame();
+    engine::KeyValueStore& kv = engine::KeyValueStore::Current();
+    EXPECT_EQ(kv.GetInt(game::RunGhost::kSwitchKey, -1), 0);
+    EXPECT_FALSE(game::RunGhost::SwitchOn());
+    m.settings->ResetProgress();
+    m.Frame();
+    EXPECT_EQ(kv.GetInt(game::RunGhost::kSwitchKey, -1), 0);
+    EXPECT_FALSE(game::RunGhost::SwitchOn());
+}
 
 TEST(SettingsReset, TheQuestionOpensOverTheCircleAndCloses) {
     MenuFixture m;
