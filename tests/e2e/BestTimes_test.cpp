@@ -336,3 +336,34 @@ TEST(BestTimes, TheSettingsSwitchHidesTheGhostAndARunWithItsGhostAllocatesNothin
     EXPECT_GT(ghostFrames, 2000);
     EXPECT_EQ(allocations, 0);
 }
+
+TEST(BestTimes, ThePauseStandsTheClockUntilTheStartTapThatRunsOn) {
+    levelbot::LevelSession s(kLevel);
+    const int first = StartLevel(s, false);
+    ASSERT_EQ(first, 1);
+    for (int t : Taps("level2"))
+        if (t < 200) s.TapAt(t);  // through the tutorial window, as recorded
+    game::RunRecorder* r = Recorder();
+    while (s.frame() < 200) s.Frame();
+    const int before = r->runFrames();
+    EXPECT_EQ(before, 200 - 2 - 2);
+    ASSERT_FALSE(s.player()->gameOver);
+
+    s.KeyAt(201, engine::Key::Escape);  // the pause key opens the pause panel
+    s.Frame();
+    ASSERT_TRUE(s.player()->gamePaused);
+    EXPECT_EQ(r->runFrames(), before + 1);  // the frame that stepped the rabbit before the pause
+    EXPECT_TRUE(r->holding());
+    for (int i = 0; i < 120; ++i) s.Frame();
+    s.KeyAt(s.frame() + 1, engine::Key::Enter);  // Resume, the panel's highlighted button
+    for (int i = 0; i < 90; ++i) s.Frame();      // the panel closes; the rabbit waits for the tap
+    EXPECT_FALSE(s.player()->gamePaused);
+    EXPECT_EQ(r->runFrames(), before + 1);
+    const int tap = s.frame() + 1;
+    s.TapAt(tap);
+    s.Frame();
+    EXPECT_FALSE(r->holding());
+    EXPECT_EQ(r->runFrames(), before + 1);  // the start tap's own frame moves nothing
+    s.Frame();
+    EXPECT_EQ(r->runFrames(), before + 2);
+}

@@ -185,9 +185,11 @@ void UI::HidePausePanel() {
     PlayerController* p = playerController.get();
     if (!p || !p->gamePaused) return;
     ClickSound();
+    // A second press while the panel closes resumes nothing new.
+    const bool closing = IsInvoking("UnactivePausePanel");
     Trigger(pausePanelAnim, "Hide");
     Invoke("UnactivePausePanel", 0.8f, [this] { UnactivePausePanel(); });
-    resumeEvent.Raise();
+    if (!closing) resumeEvent.Raise();
 }
 
 void UI::UnactivePausePanel() {

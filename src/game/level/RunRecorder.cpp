@@ -170,11 +170,17 @@ void RunRecorder::LateUpdate() {
 void RunRecorder::Finish() {
     runFinished = true;
     run.frames = clock;
+    if (overflow) {
+        // A best must be a run the game can show again; this one cannot be kept whole.
+        engine::Log::Info("the run of level " + std::to_string(levelNumber) + " (" +
+                          BestRun::FormatTime(clock) +
+                          " s) is too long or too crowded to keep as a best run");
+        return;
+    }
     beatBest = best == 0 || clock < best;
     if (!beatBest) return;
     best = clock;
-    if (!SavesRuns() || overflow || clock < 1) return;
-    engine::RunStore::Current().Put(levelNumber, clock, run.Encode());
+    if (SavesRuns() && clock >= 1) engine::RunStore::Current().Put(levelNumber, clock, run.Encode());
 }
 
 void RunRecorder::Reflect(engine::TypeBuilder<RunRecorder>& t) {

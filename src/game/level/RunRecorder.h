@@ -40,7 +40,8 @@ public:
     /// The level's best before this run ended (0: none), and after it: the new best when this run
     /// beat it.
     int32_t bestFrames() const { return best; }
-    /// This run beat the stored best (or was the level's first finished run).
+    /// This run beat the stored best (or was the level's first finished run). A run too long to
+    /// keep (see `kMaxTrackFrames`) never does.
     bool newBest() const { return beatBest; }
     /// The stored best run of the level as it was when the level started; null when there is none
     /// or it was refused. The ghost runs it.
