@@ -155,6 +155,17 @@ void AchievementsService::Activate(const std::string& descriptionsPath) {
     active_ = true;
     descriptions_.clear();
     ParseDescriptions(descriptionsPath, descriptions_);
+    PrepareSpareNodes();
+}
+
+void AchievementsService::PrepareSpareNodes() {
+    spare_.clear();
+    for (const Description& d : descriptions_) {
+        if (progress_.contains(d.id)) continue;
+        ProgressMap one;
+        one.emplace(d.id, Achievement{d.id});
+        spare_.push_back(one.extract(one.begin()));
+    }
 }
 
 void AchievementsService::SignIn(ResultCallback done, const Object* owner) {
@@ -209,8 +220,16 @@ void AchievementsService::ReportProgress(std::string_view id, double percent, Re
     bool ok = signedIn_ && std::isfinite(percent) && Known(id);
     if (ok) {
         auto it = progress_.find(id);
-        if (it == progress_.end())
-            it = progress_.emplace(std::string(id), Achievement{std::string(id)}).first;
+        if (it == progress_.end()) {
+            auto spare = std::find_if(spare_.begin(), spare_.end(),
+                                      [id](const ProgressMap::node_type& n) { return n.key() == id; });
+            if (spare != spare_.end()) {
+                it = progress_.insert(std::move(*spare)).position;
+                spare_.erase(spare);
+            } else {
+                it = progress_.emplace(std::string(id), Achievement{std::string(id)}).first;
+            }
+        }
         Achievement& a = it->second;
         const double was = a.percentCompleted;
         const bool wasCompleted = a.completed;

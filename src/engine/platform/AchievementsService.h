@@ -111,10 +111,15 @@ private:
     void LoadProgress();
     bool WriteProgress(const Achievement& a);
     bool Known(std::string_view id) const;
+    // Makes a map node ready for every described achievement not yet in `progress_`, so that a first
+    // unlock in play takes a ready node instead of allocating one.
+    void PrepareSpareNodes();
 
+    using ProgressMap = std::map<std::string, Achievement, std::less<>>;
     std::shared_ptr<Database> db_;
     int dbGeneration_ = 0;
-    std::map<std::string, Achievement, std::less<>> progress_;
+    ProgressMap progress_;
+    std::vector<ProgressMap::node_type> spare_;
     std::vector<Description> descriptions_;
     std::vector<Reply> replies_, delivering_;
     std::string userName_ = "Player", userId_ = "local-player";

@@ -138,14 +138,19 @@ TEST_F(AchievementsFixture, ReportProgressChecksIdAndPercentage) {
 
 // Every stomp reports the enemy achievements again: once one is complete, a report changes nothing,
 // writes nothing and allocates nothing, answer included.
-TEST_F(AchievementsFixture, AReportThatChangesNothingAllocatesNothing) {
+// A stomp reports in play: neither the first unlock nor the reports after it may allocate.
+TEST_F(AchievementsFixture, ReportsInPlayAllocateNothingFromTheFirstUnlockOn) {
     Engine e;
     SignedIn(e, descriptions);
     AchievementsService& a = AchievementsService::Current();
     int answers = 0;
     const AchievementsService::ResultCallback done = [&answers](bool ok) { answers += ok; };
+    alloccount::Start();
     a.ReportProgress("crush_it_10", 100.0, done);
     e.RunFrame(0.01f);
+    EXPECT_EQ(alloccount::Stop(), 0) << "the first unlock";
+    ASSERT_EQ(a.achievements().size(), 1u);
+    EXPECT_TRUE(a.achievements()[0].completed);
     alloccount::Start();
     for (int i = 0; i < 10; ++i) {
         a.ReportProgress("crush_it_10", 100.0, done);
