@@ -22,7 +22,7 @@ void Boss2Controller::Awake() {
     if (engine::GameObject* box = bossTxtBox.get()) txtBoxAnim = box->GetComponent<engine::Animator>();
     playerController = engine::FindObjectOfType<PlayerController>();
     ui = engine::FindObjectOfType<UI>();
-    mCamera = engine::Camera::main();
+    mCamera = CutsceneSupport::MainCamera();
     if (engine::Camera* c = mCamera.get()) cameraMovement = c->gameObject().GetComponent<CameraMovement>();
     fishesList.clear();
     fishesList.reserve(kPoolSize);

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/bosses/CutsceneSupport.h"
 #include "game/camera/CameraMovement.h"
 #include "game/enemies/WalkerSupport.h"
 #include "game/level/LeverController.h"
@@ -32,7 +33,7 @@ void Boss3Controller::Awake() {
     if (engine::GameObject* p = player.get()) playerController = p->GetComponent<PlayerController>();
     if (engine::GameObject* l = lever.get()) leverController = l->GetComponent<LeverController>();
     if (engine::GameObject* d = doors.get()) movingPlatformController = d->GetComponent<MovingPlatformController>();
-    if (engine::Camera* c = engine::Camera::main()) camMov = c->gameObject().GetComponent<CameraMovement>();
+    if (engine::Camera* c = CutsceneSupport::MainCamera()) camMov = c->gameObject().GetComponent<CameraMovement>();
 }
 
 void Boss3Controller::Start() {

@@ -28,7 +28,7 @@ void Boss4Controller::Awake() {
         barrelsInstantiate = stack->GetComponent<BarrelsInstantiate>();
         barrelsStackAnim = stack->GetComponent<engine::Animator>();
     }
-    mCamera = engine::Camera::main();
+    mCamera = CutsceneSupport::MainCamera();
     if (engine::Camera* c = mCamera.get()) cameraMovement = c->gameObject().GetComponent<CameraMovement>();
     anim = GetComponent<engine::Animator>();
     if (engine::GameObject* w = wire.get()) wireAnim = w->GetComponent<engine::Animator>();
