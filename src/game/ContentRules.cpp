@@ -1,6 +1,7 @@
 #include "game/ContentRules.h"
 
 #include "engine/level/ContentCheck.h"
+#include "game/bosses/BossContentRules.h"
 #include "game/enemies/EnemyContentRules.h"
 #include "game/menu/MapCheck.h"
 
@@ -10,6 +11,10 @@ void AddContentRules() {
     engine::ContentCheck::AddSceneRule(
         "enemies", [](const std::string& file, int, const engine::Scene& scene, std::vector<std::string>& problems) {
             EnemyContentRules::Check(scene, file, problems);
+        });
+    engine::ContentCheck::AddSceneRule(
+        "bosses", [](const std::string& file, int, const engine::Scene& scene, std::vector<std::string>& problems) {
+            BossContentRules::Check(scene, file, problems);
         });
     // The menu scene's world map against the world table (the menu stands at build index 1).
     engine::ContentCheck::AddSceneRule(
