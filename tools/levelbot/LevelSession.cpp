@@ -1,11 +1,18 @@
 #include "LevelSession.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/ContentReader.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "game/hud/UI.h"
@@ -33,6 +40,34 @@ LevelSession::LevelSession(int levelNumber) {
     engine::SceneManager::SetDeterministicLoads(true);
     loaded_ = engine::SceneManager::LoadScene(levelNumber + 1);
     if (!loaded_) error_ = engine::SceneManager::lastError();
+}
+
+LevelSession::LevelSession(int levelNumber, const std::string& levelFile) {
+    RegisterTypes();
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->GetSystem<engine::Input>().SetSource(&input_);
+    engine_->GetSystem<engine::SceneManager>();
+    engine::SceneManager::SetDeterministicLoads(true);
+    if (levelFile.empty()) {
+        loaded_ = engine::SceneManager::LoadScene(levelNumber + 1);
+        if (!loaded_) error_ = engine::SceneManager::lastError();
+        return;
+    }
+    // Built where the build list would put it, so the level reads its own number from its place.
+    std::unique_ptr<engine::Scene> scene =
+        engine::SceneLoader::LoadScene(levelFile, levelNumber > 0 ? levelNumber + 1 : -1, error_);
+    loaded_ = scene != nullptr;
+    if (loaded_) engine_->QueueActiveScene(std::move(scene));
+}
+
+int LevelSession::LevelNumberOf(const std::string& levelFile, std::string& error) {
+    engine::ContentReader::Json j;
+    if (!engine::ContentReader::Read(levelFile, j, error)) return 0;
+    if (!j.is_object() || !j.contains("number") || !j["number"].is_number_integer()) {
+        error = levelFile + ": no level \"number\"";
+        return 0;
+    }
+    return j["number"].get<int>();
 }
 
 LevelSession::~LevelSession() {
@@ -75,7 +110,43 @@ void LevelSession::TapAt(int frame, engine::Vec2 pixels) {
     input_.Tap(frame, pixels);
 }
 
+void LevelSession::PlayRun(const std::vector<int>& taps) {
+    run_.assign(taps.rbegin(), taps.rend());
+}
+
+bool LevelSession::PlayRunUntilReady(const std::vector<int>& taps) {
+    PlayRun(taps);
+    const int last = taps.empty() ? frame() : taps.back();
+    const int ready = last + static_cast<int>(std::ceil(kContinueHold / kFrame)) + 1;
+    constexpr int kLongestWait = 600;
+    game::PlayerController* p = player();
+    auto standing = [&] { return p && p->playerStop && !p->gameOver && p->groundState.groundTouch; };
+    while (frame() < ready || (frame() < ready + kLongestWait && !standing())) Frame();
+    if (!standing()) {
+        error_ = "after the run's last tap (frame " + std::to_string(last) + ") the rabbit does not stand ready";
+        return false;
+    }
+    return true;
+}
+
+engine::Vec2 LevelSession::ContinueButton() const {
+    game::UI* u = ui();
+    engine::Button* b = u ? u->mainContinueButton.get() : nullptr;
+    if (!b || !b->gameObject().activeInHierarchy() || !b->IsInteractable()) return {-1, -1};
+    auto* rt = b->gameObject().GetComponent<engine::RectTransform>();
+    if (!rt) return {-1, -1};
+    const engine::Rect r = rt->GetScreenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
 void LevelSession::Frame() {
+    const int next = frame() + 1;
+    while (!run_.empty() && run_.back() < next) run_.pop_back();
+    if (!run_.empty() && run_.back() == next) {
+        run_.pop_back();
+        const engine::Vec2 button = ContinueButton();
+        input_.Tap(next, button.x >= 0 ? button : kTapPixels);
+    }
     engine_->RunFrame(kFrame);
 }
 

@@ -30,6 +30,12 @@ public:
     static void RegisterTypes();
 
     explicit LevelSession(int levelNumber);
+    /// Level `levelNumber` from `levelFile` (a level file that need not be in the build list yet: it
+    /// is loaded at the build index its number gives, number + 1; with 0, a test scene outside the
+    /// list, at none); an empty file is the build list's.
+    LevelSession(int levelNumber, const std::string& levelFile);
+    /// The "number" of a level file; 0 with `error` set when the file has none or does not read.
+    static int LevelNumberOf(const std::string& levelFile, std::string& error);
     ~LevelSession();
     LevelSession(const LevelSession&) = delete;
     LevelSession& operator=(const LevelSession&) = delete;
@@ -50,7 +56,21 @@ public:
     /// The same at a given screen point (pixels from the bottom left): a button, say.
     void TapAt(int frame, engine::Vec2 pixels);
     /// Forgets every tap not yet made.
-    void ClearTaps() { input_ = engine::ScriptedInput{}; }
+    void ClearTaps() {
+        input_ = engine::ScriptedInput{};
+        run_.clear();
+    }
+    /// Plays a recorded run: a tap at each of `taps` (frames > the current frame), made as a
+    /// player makes it: on the game-over panel's Continue button while that panel is up, else at
+    /// `kTapPixels`. A run that dies and continues is one list.
+    void PlayRun(const std::vector<int>& taps);
+    /// Plays `taps` (as `PlayRun`) to the last one and on until the rabbit stands ready for its
+    /// start tap: a run that died and continued, to where the next part of the run begins. False
+    /// with `error()` set when the rabbit is not standing ready by then.
+    bool PlayRunUntilReady(const std::vector<int>& taps);
+    /// The screen centre of the game-over panel's Continue button while it can be pressed, else
+    /// (-1, -1).
+    engine::Vec2 ContinueButton() const;
     /// Runs frames until the engine's frame count is `frame`.
     void RunTo(int frame);
     void Frame();
@@ -65,6 +85,7 @@ public:
 
 private:
     engine::ScriptedInput input_;
+    std::vector<int> run_;  // PlayRun's taps still to come, last first
     std::unique_ptr<engine::Engine> engine_;
     bool loaded_ = false;
     std::string error_;
