@@ -165,8 +165,9 @@ TEST(BossArenas, TheBoarsArenaIsFramedByItsViewTheBoarChargesAndThePenHoldsIt) {
     EXPECT_LT(v.y0, boar->transform().position().y - 30);
 
     // Seen ahead it charges; in the pen with the lever on, the door rises behind it.
-    s.player()->transform().SetPosition({boar->transform().position().x + (boss->faceRight ? 100.0f : -100.0f),
-                                         boar->transform().position().y, 0});
+    s.player()->transform().SetPosition(
+        {boar->transform().position().x + (boss->faceRight ? 100.0f : -100.0f),
+         boar->transform().position().y, 0});
     s.Frame();
     EXPECT_TRUE(boss->angry);
     auto* lever = Get<game::LeverController>("ArenaLever");

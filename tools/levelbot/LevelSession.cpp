@@ -123,7 +123,8 @@ bool LevelSession::PlayRunUntilReady(const std::vector<int>& taps) {
     auto standing = [&] { return p && p->playerStop && !p->gameOver && p->groundState.groundTouch; };
     while (frame() < ready || (frame() < ready + kLongestWait && !standing())) Frame();
     if (!standing()) {
-        error_ = "after the run's last tap (frame " + std::to_string(last) + ") the rabbit does not stand ready";
+        error_ =
+            "after the run's last tap (frame " + std::to_string(last) + ") the rabbit does not stand ready";
         return false;
     }
     return true;

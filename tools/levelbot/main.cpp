@@ -24,7 +24,14 @@
 //       back, waiting for the start tap; see LevelSession::StartAtCheckpoint), through the route's
 //       lines after `checkpoint K`. Every checkpoint of a level gets such a run: the level play
 //       test replays each one and wants the portal.
+//   levelbot --level N --checkpoint K --prefix P --route R --out T
+//       a run that dies and continues: P is the beginning of a run that dies after checkpoint K
+//       and taps the game-over panel's Continue; the search goes on from where the continue leaves
+//       the rabbit, through the route's lines after `checkpoint K`, and T holds P and the rest.
 //   levelbot --level N [--checkpoint K] --trace T   replays the tap list T and prints the path.
+//   --level-file content/levels/levelN.json instead of --level N: a level not in the build list
+//       yet (its number from the file).
+// A tap that falls while the game-over panel shows presses its Continue button.
 // Tap frames count from the level's load, so a checkpoint run's first tap comes after the frame
 // the continue happened in.
 //
@@ -375,7 +382,8 @@ int main(int argc, char** argv) {
         std::string error;
         gPrefix = levelbot::ReadTaps(prefixPath, &error);
         if (!error.empty() || gPrefix.empty() || checkpoint == 0) {
-            std::fprintf(stderr, "levelbot: --prefix needs a tap list and the --checkpoint it continues at%s%s\n",
+            std::fprintf(stderr,
+                         "levelbot: --prefix needs a tap list and the --checkpoint it continues at%s%s\n",
                          error.empty() ? "" : ": ", error.c_str());
             return 2;
         }

@@ -70,8 +70,8 @@ bool MapSize(const std::string& file, float& width, float& height, engine::Vec2&
     width = static_cast<float>(j["map"][0].get<std::string>().size()) * tile;
     height = static_cast<float>(j["map"].size()) * tile;
     corner = {0, 0};
-    if (j.contains("origin") && j["origin"].is_array() && j["origin"].size() == 2 && j["origin"][0].is_number() &&
-        j["origin"][1].is_number())
+    if (j.contains("origin") && j["origin"].is_array() && j["origin"].size() == 2 &&
+        j["origin"][0].is_number() && j["origin"][1].is_number())
         corner = {j["origin"][0].get<float>(), j["origin"][1].get<float>()};
     return true;
 }
@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
     auto* levelOption = app.add_option("--level", level, "the level to draw (of the build list)")
                             ->check(CLI::Range(1, game::LevelRules::kLevelCount));
     std::string levelFile;
-    app.add_option("--level-file", levelFile, "a level file not in the build list yet (its number from the file)")
+    app.add_option("--level-file", levelFile,
+                   "a level file not in the build list yet (its number from the file)")
         ->excludes(levelOption)
         ->check(CLI::ExistingFile);
     app.add_option("--out", out, "the PNG to write")->required();
@@ -256,8 +257,9 @@ int main(int argc, char** argv) {
     float mapW = 0, mapH = 0;
     engine::Vec2 corner{};
     std::string error;
-    const std::string file =
-        levelFile.empty() ? engine::SceneManager::ScenePath(game::LevelRules::BuildIndexOf(level)) : levelFile;
+    const std::string file = levelFile.empty()
+                                 ? engine::SceneManager::ScenePath(game::LevelRules::BuildIndexOf(level))
+                                 : levelFile;
     if (!MapSize(file, mapW, mapH, corner, error)) {
         std::fprintf(stderr, "levelmap: %s\n", error.c_str());
         return 2;

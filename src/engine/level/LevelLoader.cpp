@@ -125,12 +125,13 @@ private:
     bool ReadAll(const Json& j) {
         if (!j.is_object()) return Fail("", "a level is a JSON object {\"map\": [...], ...}");
         static const std::set<std::string> kKeys = {"number", "tileSize", "origin", "base",
-                                                    "legend", "map",    "objects"};
+                                                    "legend", "map",      "objects"};
         for (auto& [key, value] : j.items())
             if (!kKeys.count(key))
-                return Fail(Pointer("", key),
-                            "unknown key " + Quote(key) +
-                                " in a level (expected number, tileSize, origin, base, legend, map, objects)");
+                return Fail(
+                    Pointer("", key),
+                    "unknown key " + Quote(key) +
+                        " in a level (expected number, tileSize, origin, base, legend, map, objects)");
         if (j.contains("tileSize")) {
             const Json& t = j["tileSize"];
             const Range sizes = Range::Between(LevelLoader::kMinTileSize, LevelLoader::kMaxTileSize);
@@ -158,7 +159,8 @@ private:
                                     " world units the physics can hold");
         if (j.contains("origin")) {
             if (!Vec(j["origin"], "/origin", origin_)) return false;
-            const double w = static_cast<double>(width_) * tileSize_, h = static_cast<double>(rows_.size()) * tileSize_;
+            const double w = static_cast<double>(width_) * tileSize_,
+                         h = static_cast<double>(rows_.size()) * tileSize_;
             if (!Range::World().Contains(origin_.x + w) || !Range::World().Contains(origin_.y + h))
                 return Fail("/origin", "a map at origin [" + Number(origin_.x) + ", " + Number(origin_.y) +
                                            "] reaches beyond the " + Number(Range::kWorldLimit) +

@@ -32,8 +32,10 @@ void Boss3Controller::Awake() {
     player = engine::FindWithTag("MPlayer");
     if (engine::GameObject* p = player.get()) playerController = p->GetComponent<PlayerController>();
     if (engine::GameObject* l = lever.get()) leverController = l->GetComponent<LeverController>();
-    if (engine::GameObject* d = doors.get()) movingPlatformController = d->GetComponent<MovingPlatformController>();
-    if (engine::Camera* c = CutsceneSupport::MainCamera()) camMov = c->gameObject().GetComponent<CameraMovement>();
+    if (engine::GameObject* d = doors.get())
+        movingPlatformController = d->GetComponent<MovingPlatformController>();
+    if (engine::Camera* c = CutsceneSupport::MainCamera())
+        camMov = c->gameObject().GetComponent<CameraMovement>();
 }
 
 void Boss3Controller::Start() {

@@ -55,7 +55,8 @@ bool BoundsOf(const engine::GameObject& o, Box& out, bool triggers) {
     for (const engine::BoxCollider2D* b : boxes) {
         if (b->isTrigger != triggers) continue;
         const Box r = BoxOf(*b);
-        out = any ? Box{std::min(out.x0, r.x0), std::min(out.y0, r.y0), std::max(out.x1, r.x1), std::max(out.y1, r.y1)}
+        out = any ? Box{std::min(out.x0, r.x0), std::min(out.y0, r.y0), std::max(out.x1, r.x1),
+                        std::max(out.y1, r.y1)}
                   : r;
         any = true;
     }
@@ -67,10 +68,11 @@ bool StartsAScene(const UniversalTriggerController& t) {
     for (const engine::Call& c : t.methods.calls) {
         const std::string& op = c.operation;
         static constexpr std::string_view kOp = ".Cutscene";
-        const bool cutscene =
-            op == "Cutscene" || (op.size() > kOp.size() && op.compare(op.size() - kOp.size(), kOp.size(), kOp) == 0);
+        const bool cutscene = op == "Cutscene" || (op.size() > kOp.size() &&
+                                                   op.compare(op.size() - kOp.size(), kOp.size(), kOp) == 0);
         const engine::GameObject* target = c.target.get();
-        if (cutscene && target && (target->GetComponent<Boss2Controller>() || target->GetComponent<Boss4Controller>()))
+        if (cutscene && target &&
+            (target->GetComponent<Boss2Controller>() || target->GetComponent<Boss4Controller>()))
             return true;
     }
     return false;
@@ -84,7 +86,7 @@ struct Danger {
 }  // namespace
 
 std::vector<Box> BossContentRules::BarrelPath(engine::Vec2 spawner, bool right, float radius,
-                                             const std::vector<Box>& floors, const std::vector<Box>& sinks) {
+                                              const std::vector<Box>& floors, const std::vector<Box>& sinks) {
     std::vector<Box> path;
     constexpr float kSeam = 1.0f;  // terrain boxes pull back half a unit from the walls they meet
     // The highest floor top at or below y under x; -1 when none.
@@ -158,7 +160,8 @@ std::vector<Box> BossContentRules::BarrelPath(engine::Vec2 spawner, bool right, 
     return path;
 }
 
-void BossContentRules::Check(const engine::Scene& scene, const std::string& file, std::vector<std::string>& problems) {
+void BossContentRules::Check(const engine::Scene& scene, const std::string& file,
+                             std::vector<std::string>& problems) {
     auto report = [&](const engine::GameObject& o, const std::string& what) {
         problems.push_back(file + ": " + PathOf(o) + ": " + what);
     };
@@ -185,8 +188,8 @@ void BossContentRules::Check(const engine::Scene& scene, const std::string& file
                 if (const auto* reset = other->GetComponent<ResetLever>())
                     for (const auto& listed : reset->levers)
                         if (lever && listed.get() == lever)
-                            report(o, "its arena lever \"" + PathOf(*lever) + "\" is in the lever reset of \"" +
-                                          PathOf(*other) +
+                            report(o, "its arena lever \"" + PathOf(*lever) +
+                                          "\" is in the lever reset of \"" + PathOf(*other) +
                                           "\": a continue after the pen closes would switch it back, and the "
                                           "blocked lever could never pen the boss again");
         }
@@ -205,8 +208,9 @@ void BossContentRules::Check(const engine::Scene& scene, const std::string& file
                     const float at = d > 0 ? k.x0 : k.x1;
                     if (d > 0 ? (at > from && at < to) : (at < from && at > to)) to = at;
                 }
-            dangers.push_back({"the projectiles of \"" + PathOf(o) + "\"",
-                               {{std::min(from, to) - halfW, y - half, std::max(from, to) + halfW, y + half}}});
+            dangers.push_back(
+                {"the projectiles of \"" + PathOf(o) + "\"",
+                 {{std::min(from, to) - halfW, y - half, std::max(from, to) + halfW, y + half}}});
         }
         if (o.GetComponent<BossController>()) {
             Box body{p.x - 1, p.y - 1, p.x + 1, p.y + 1};
@@ -232,7 +236,8 @@ void BossContentRules::Check(const engine::Scene& scene, const std::string& file
         const engine::GameObject& o = *owned;
         const char* kind = nullptr;
         if (o.GetComponent<CheckpointController>()) kind = "checkpoint";
-        if (const auto* t = o.GetComponent<UniversalTriggerController>(); t && StartsAScene(*t)) kind = "scene trigger";
+        if (const auto* t = o.GetComponent<UniversalTriggerController>(); t && StartsAScene(*t))
+            kind = "scene trigger";
         if (!kind) continue;
         // Where the halted rabbit stands: on the ground under the flag or the zone, across its width.
         const engine::Vec3 p = o.transform().position();
@@ -246,7 +251,8 @@ void BossContentRules::Check(const engine::Scene& scene, const std::string& file
                 ground = f.y1;
                 found = true;
             }
-        const Box spot{zone.x0, std::max(ground, zone.y0), zone.x1, std::max(ground, zone.y0) + kRabbitHeight};
+        const Box spot{zone.x0, std::max(ground, zone.y0), zone.x1,
+                       std::max(ground, zone.y0) + kRabbitHeight};
         for (const Danger& danger : dangers)
             for (const Box& b : danger.boxes)
                 if (spot.Overlaps(b)) {

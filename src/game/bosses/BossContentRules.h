@@ -22,14 +22,15 @@ public:
         bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     };
 
-    static void Check(const engine::Scene& scene, const std::string& file, std::vector<std::string>& problems);
+    static void Check(const engine::Scene& scene, const std::string& file,
+                      std::vector<std::string>& problems);
 
     /// The boxes a barrel thrown from `spawner` (a point) rolls through over `floors` (solid
     /// "Floor" boxes), rolling right when `right`, with radius `radius`, until a box of `sinks`.
     /// Barrels drop onto the floor below, turn at walls and roll off ledges; a way that comes round
     /// again ends the walk.
-    static std::vector<Box> BarrelPath(engine::Vec2 spawner, bool right, float radius, const std::vector<Box>& floors,
-                                       const std::vector<Box>& sinks);
+    static std::vector<Box> BarrelPath(engine::Vec2 spawner, bool right, float radius,
+                                       const std::vector<Box>& floors, const std::vector<Box>& sinks);
 };
 
 }  // namespace game

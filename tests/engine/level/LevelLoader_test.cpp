@@ -241,7 +241,8 @@ TEST_F(LevelTest, AMalformedLevelFailsWithOneMessageNamingLineColumnAndProblem) 
         {"unknown top-level key",
          Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
                "  \"music\": 1,\n"),
-         "line 3, column 12: unknown key 'music' in a level (expected number, tileSize, origin, base, legend, map, "
+         "line 3, column 12: unknown key 'music' in a level (expected number, tileSize, origin, base, "
+         "legend, map, "
          "objects)"},
         {"legend key too long", R"({"legend": {"##": {"tile": "grass"}}, "map": ["#"]})",
          "line 1, column 19: legend key '##' must be one printable ASCII character"},
@@ -328,7 +329,8 @@ TEST_F(LevelTest, NumbersThePhysicsCannotHoldAreRefusedWhereTheyAreWritten) {
         {"origin past the world",
          Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
                "  \"origin\": [999990, -50],\n"),
-         "line 3, column 13: a map at origin [999990, -50] reaches beyond the 1000000 world units the physics "
+         "line 3, column 13: a map at origin [999990, -50] reaches beyond the 1000000 world units the "
+         "physics "
          "can hold"},
         {"origin not a point",
          Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",

@@ -179,7 +179,7 @@ TEST(Boss2Pause, AResumeWithoutAPauseStartsNothingAndProjectilesStandStillWhileP
     Boss2 b = AddBoss2(f, {300, 60}, -2, -100);
     f.Activate();
     f.Seconds(1.1f);  // one projectile out
-    f.StartRun();    // raises the resume with firing still on
+    f.StartRun();     // raises the resume with firing still on
     EXPECT_EQ(ShotsDuring(f, b, 9.9f), 5);
     GameObject* fish = nullptr;
     for (const auto& r : b.boss->pool())

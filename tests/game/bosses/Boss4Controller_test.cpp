@@ -119,9 +119,10 @@ TEST(Boss4DefeatScene, RunsInOrderWithItsSoundsMusicShakeAndCamera) {
     EXPECT_NEAR(t.At("camera on the rabbit"), 8.7, frame);
     EXPECT_NEAR(t.At("cutscene over"), 8.7, frame);
     // The fuse is cut off by the blast, not when its clip ends; the music is quieter until 8.7 s.
-    EXPECT_EQ(sounds.Log(backend, start),
-              (std::vector<std::string>{"1.00 cutscene play fuse", "1.30 music volume 0.40", "2.50 cutscene stop",
-                                        "6.50 cutscene play swoosh", "8.70 music volume 0.90"}));
+    EXPECT_EQ(
+        sounds.Log(backend, start),
+        (std::vector<std::string>{"1.00 cutscene play fuse", "1.30 music volume 0.40", "2.50 cutscene stop",
+                                  "6.50 cutscene play swoosh", "8.70 music volume 0.90"}));
     EXPECT_NEAR(f.RabbitPos().x, rabbitAtCall.x, 0.5f);
     EXPECT_TRUE(f.player->playerStop);  // runs on at the next tap
     EXPECT_FALSE(b.spawner->spawning);

@@ -225,10 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BarrelPath, DropsRollsTurnsAtWallsFallsOffLedgesAndEndsAtASinkOrWhereItCameRound) {
     const std::vector<Box> floors = {{-500, -36, 1500, 0}, {0, 60, 400, 72}, {900, 0, 936, 200}};
     // Right off the shelf's end, down, to the wall, back left to the sink.
-    std::vector<Box> path = game::BossContentRules::BarrelPath({100, 79}, true, 7, floors, {{195, 0, 205, 16}});
+    std::vector<Box> path =
+        game::BossContentRules::BarrelPath({100, 79}, true, 7, floors, {{195, 0, 205, 16}});
     ASSERT_GE(path.size(), 3u);
-    EXPECT_FLOAT_EQ(path.front().y0, 72);     // along the shelf
-    EXPECT_FLOAT_EQ(path.back().y0, 0);       // back along the ground
+    EXPECT_FLOAT_EQ(path.front().y0, 72);         // along the shelf
+    EXPECT_FLOAT_EQ(path.back().y0, 0);           // back along the ground
     EXPECT_NEAR(path.back().x0, 205 - 7, 0.01f);  // into the sink
     float right = 0;
     for (const Box& b : path) right = std::max(right, b.x1);

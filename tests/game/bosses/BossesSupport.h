@@ -106,7 +106,9 @@ struct SceneSounds {
 /// first held: the order and timing of a scripted scene.
 class Timeline {
 public:
-    void Watch(std::string name, std::function<bool()> holds) { probes_.push_back({std::move(name), std::move(holds)}); }
+    void Watch(std::string name, std::function<bool()> holds) {
+        probes_.push_back({std::move(name), std::move(holds)});
+    }
     void Start() { start_ = engine::Time::timeAsDouble(); }
     /// Call after every frame.
     void Sample() {
