@@ -32,7 +32,8 @@ struct Boss3 {
 
 // The boss standing on the floor at `x` (its centre 15 above the floor, its foot rays 1 above),
 // with its checker in front; walking at `speed`.
-Boss3 AddBoss3(LevelFixture& f, float x, float speed, bool faceRight = false) {
+Boss3 AddBoss3(LevelFixture& f, float x, float speed, bool faceRight = false,
+               const char* checkerType = "Floor") {
     Boss3 b;
     b.go = f.building->CreateGameObject("Boss3");
     b.go->SetTag("Obstacle");
@@ -54,7 +55,7 @@ Boss3 AddBoss3(LevelFixture& f, float x, float speed, bool faceRight = false) {
     cb->isTrigger = true;
     auto* checker = c->AddComponent<game::EnemyCheckers>();
     checker->enemy = b.go;
-    checker->checkerType = "Floor";
+    checker->checkerType = checkerType;
     checker->enemyType = "Boss3";
     return b;
 }
@@ -144,6 +145,22 @@ TEST(Boss3CalmMarks, ACalmBossTurnsAtACalmMarkAndAnAngryOneRunsThrough) {
             EXPECT_GT(b.x(), 240.0f);
         }
     }
+}
+
+// A checker of another kind never turns the boss at walls; calm marks and the pen still reach it.
+TEST(Boss3CalmMarks, ACheckerOfAnotherKindTurnsItAtCalmMarksButNotAtWalls) {
+    LevelFixture f({-400, 40});
+    Boss3 b = AddBoss3(f, 300, 20, false, "Sight");
+    f.AddFloor({230, 30}, {18, 40});  // a wall on its way: only its foot rays and body meet it
+    f.AddBox("Calm", "CalmWall", {280, 15}, {4, 30}, true);
+    f.Activate();
+    ASSERT_TRUE(f.RunUntil([&] { return b.boss->faceRight; }, 3.0f)) << "the calm mark turns it";
+    EXPECT_GT(b.x(), 280.0f);
+    f.Seconds(0.5f);
+    b.boss->faceRight = false;  // back towards the wall, through the mark's far side
+    b.go->transform().SetPosition({255, 15, 0});
+    f.Seconds(3.0f);
+    EXPECT_FALSE(b.boss->faceRight) << "a wall never turns it through this checker";
 }
 
 TEST(Boss3Ledges, ItTurnsAtTheEndOfItsGroundAndAtWalls) {
