@@ -78,10 +78,14 @@ void Boss2Controller::StopSpawn() {
 void Boss2Controller::PauseON() {
     StopCoroutine("SpawnRainbow");
     spawnFishes = false;
+    pausedFiring = true;
 }
 
 void Boss2Controller::PauseOFF() {
-    if (spawnFishes) return;
+    // Every start tap raises the resume, a continue's too: only what a pause stopped starts again,
+    // so the level's StopSpawn holds until the pause panel has been open.
+    if (spawnFishes || !pausedFiring) return;
+    pausedFiring = false;
     spawnFishes = true;
     StartCoroutine("SpawnRainbow", SpawnRainbow());
 }

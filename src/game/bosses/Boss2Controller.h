@@ -44,6 +44,8 @@ private:
     engine::Ref<UI> ui;
     std::vector<engine::Ref<engine::GameObject>> fishesList;
     engine::Ref<engine::Rigidbody2D> rigid;
+    // The pause panel stopped the firing (rather than the level's StopSpawn).
+    bool pausedFiring = false;
 
 public:
     /// The death scene: the rabbit stops, the camera turns to the boss, the speech box, the drop,

@@ -191,6 +191,34 @@ TEST(Boss2Pause, AResumeWithoutAPauseStartsNothingAndProjectilesStandStillWhileP
     EXPECT_FLOAT_EQ(fish->transform().position().x, x);
 }
 
+// The level's StopSpawn ends the firing; the start tap after a death (every start tap raises the
+// resume) must not undo it. A pause and resume afterwards starts a fresh rhythm.
+TEST(Boss2Pause, StopSpawnHoldsThroughStartTapsAndEndsOnlyWithAPause) {
+    LevelFixture f({-400, 8.2f});
+    Boss2 b = AddBoss2(f, {300, 60}, -2, -100);
+    f.Activate();
+    f.StartRun();
+    f.Seconds(1.5f);
+    b.boss->StopSpawn();
+    f.Seconds(1.0f);
+    f.player->Death();
+    f.player->gameOver = true;
+    f.Seconds(2.5f);
+    f.ui->Continue();
+    f.Seconds(1.2f);
+    f.Tap();
+    EXPECT_GT(f.pauseOffCount, 1);
+    EXPECT_FALSE(b.boss->spawnFishes);
+    EXPECT_EQ(ShotsDuring(f, b, 4.0f), 0);
+    f.ui->ShowPausePanel();
+    f.Seconds(1.0f);
+    f.ui->HidePausePanel();
+    f.Seconds(1.0f);
+    f.Tap();
+    EXPECT_TRUE(b.boss->spawnFishes);
+    EXPECT_EQ(ShotsDuring(f, b, 4.0f), 2);
+}
+
 // The death scene, step by step: what the camera follows and how far it looks, which sounds play
 // on which source, and the rabbit held still until the camera is back on it.
 TEST(Boss2DeathScene, RunsItsStepsAtTheirTimesAndFiresNoMoreUntilAPause) {
