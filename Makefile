@@ -40,8 +40,12 @@ fuzz: bootstrap
 soak: build
 	@./build/dev/tools/soak/soak $(if $(SOAK_HOURS),--hours $(SOAK_HOURS))
 
+# Every benchmark, under one X server at 1920x1080 for those that open the window, then the table of
+# their goals (the "| ... |" rows they print).
 bench: release
-	@for b in build/release/tools/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+	@xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'for b in build/release/tools/bench/bench_*; do \
+	  [ -x "$$b" ] && echo "== $$b" && "$$b"; done' 2>/dev/null | tee build/release/bench.txt | grep -v '^| '
+	@echo; echo "| what | now | goal | |"; echo "|---|---|---|---|"; grep '^| ' build/release/bench.txt
 
 # The Debian package of the release build, then lintian's verdict on it when lintian is installed
 # (it is not among the bootstrap packages: `apt-get install lintian`).

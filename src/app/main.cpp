@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/EngineModules.h"
 #include "engine/core/HeadlessRunner.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/Paths.h"
 #include "game/Registration.h"
 #include "game/level/LevelRules.h"
+#include "game/level/TapReplay.h"
 #include "game/services/SavingScript.h"
 #include "render/GameWindow.h"
 
@@ -47,6 +49,8 @@ struct Options {
     std::string content;
     std::string input;
     bool reportStart = false;
+    bool verbose = false;
+    int quitAtScene = -1;  // not given
 };
 
 // Seconds on the system's monotonic clock: the startup report's milestones, which a benchmark
@@ -99,6 +103,50 @@ std::string StartScene(const Options& o, std::string& error) {
     return boot.empty() ? engine::Resources::ContentPath("scenes/showcase.json") : boot;
 }
 
+// "levels 1-3" (the build list's levels), for --help.
+std::string BuiltLevels() {
+    engine::Engine probe;
+    probe.GetSystem<engine::SceneManager>();
+    const int count =
+        engine::SceneManager::sceneCountInBuildSettings() - game::LevelRules::kFirstLevelBuildIndex;
+    if (count <= 0) return "none yet";
+    if (count == 1) return "level 1";
+    return "levels 1-" + std::to_string(std::min(count, game::LevelRules::kLevelCount));
+}
+
+// The debug log goes to the data folder; the terminal shows only errors, the lines a player has to
+// act on (a store that cannot be saved, content that does not load), unless --verbose.
+void SetUpLog(const Options& o, const std::string& dataDir) {
+    engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Error);
+    engine::Paths::SetDataDirectory(dataDir);
+    const std::string file = engine::Paths::DataFile("quickhop.log");
+    if (!file.empty()) engine::Log::SetFile(file, true);
+}
+
+// Frames a headless replay runs at most when --frames does not say: ten minutes of play.
+constexpr int kReplayFrames = 36000;
+
+// A recorded run played without a window, from fresh progress that nothing saves: the run's
+// result is the same on every machine and the player's progress is left alone. Exit 0 when the
+// rabbit reaches the portal, 1 when it dies or the frames run out first.
+int ReplayHeadless(const Options& o, const std::vector<int>& taps) {
+    RegisterTypes(engine::TypeRegistry::Global());
+    engine::Engine engine;
+    engine.GetSystem<engine::SceneManager>();
+    engine::SceneManager::SetDeterministicLoads(true);
+    game::TapReplay replay(taps);
+    replay.Attach(engine);
+    if (!engine::SceneManager::LoadScene(game::LevelRules::BuildIndexOf(o.level))) {
+        std::fprintf(stderr, "quickhop: %s\n", engine::SceneManager::lastError().c_str());
+        return 2;
+    }
+    const game::TapReplay::Outcome out = replay.Play(engine, o.frames > 0 ? o.frames : kReplayFrames);
+    const char* end = out.portal ? "portal reached" : out.dead ? "the rabbit died" : "no portal";
+    std::printf("level %d: %s at frame %d (%.2f s of play), %d keys, %d carrots\n", o.level, end, out.frame,
+                out.frame / 60.0, out.keys, out.carrots);
+    return out.portal ? 0 : 1;
+}
+
 int RunHeadless(const Options& o, const std::string& scene, const std::string& dataDir) {
     engine::HeadlessOptions h;
     h.scenePath = scene;
@@ -116,8 +164,7 @@ int main(int argc, char** argv) {
     const double mainEntered = MonotonicSeconds();
     Options o;
     CLI::App app{"Quickhop: a one-finger platform game"};
-    app.add_option("--level", o.level,
-                   "start level N directly (1.." + std::to_string(game::LevelRules::kLevelCount) + ")")
+    app.add_option("--level", o.level, "start level N directly (this build has " + BuiltLevels() + ")")
         ->check(CLI::Range(1, game::LevelRules::kLevelCount));
     app.add_option("--scene", o.scene, "start in this scene file (or a scene name in content/scenes)");
     app.add_option("--data-dir", o.dataDir, "folder for progress, settings and screenshots");
@@ -130,7 +177,8 @@ int main(int argc, char** argv) {
     app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit");
     app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
     app.add_option("--taps", o.taps,
-                   "replay a recorded tap list (frame numbers, one per line) instead of the player's taps");
+                   "replay a recorded tap list (frame numbers, one per line) instead of the player's taps; "
+                   "with --headless and --level: exit 0 at the portal, 1 without");
     app.add_option("--content", o.content,
                    "the game's content folder (default: ../share/quickhop beside the program, or the "
                    "source tree's content/ for a build)")
@@ -141,6 +189,12 @@ int main(int argc, char** argv) {
                    "engine/input/InputScript.h) instead of the player's input");
     app.add_flag("--report-start", o.reportStart,
                  "print when the start screen's first frame is shown (monotonic clock, seconds), then exit");
+    app.add_flag("--verbose", o.verbose,
+                 "print the whole debug log here too (it always goes to quickhop.log in the data folder)");
+    app.add_option("--quit-at-scene", o.quitAtScene,
+                   "quit once the first frame of build-list scene N is on screen, printing when that was "
+                   "(steady clock, microseconds; for start-up timing)")
+        ->check(CLI::NonNegativeNumber);
     app.get_option("--level")->excludes("--scene");
     app.get_option("--input")->excludes("--taps");
     try {
@@ -159,8 +213,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!o.taps.empty() && o.headless) {
-        std::fputs("quickhop: --taps plays in the window (levelbot --trace replays headless)\n", stderr);
+    if (!o.taps.empty() && o.headless && o.level <= 0) {
+        std::fputs("quickhop: --headless --taps replays a level: give --level N\n", stderr);
         return 2;
     }
     engine::InputScript script;
@@ -194,11 +248,17 @@ int main(int argc, char** argv) {
                      engine::ContentLocator::ForThisProgram().error.c_str());
         return 2;
     }
+    if (!o.taps.empty() && o.headless) {
+        // Fresh progress in memory only (no data folder is set), and a terminal that shows only
+        // what goes wrong: the run's one line is the answer.
+        engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Error);
+        return ReplayHeadless(o, replay);
+    }
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
     // The store's development screenshot key works only when a folder was asked for.
     if (!o.screenshotDir.empty()) game::SavingScript::SetScreenshotDirectory(o.screenshotDir);
-    engine::Paths::SetDataDirectory(dataDir);
+    SetUpLog(o, dataDir);
     std::string error;
     std::string scene = StartScene(o, error);
     if (scene.empty()) {
@@ -259,11 +319,22 @@ int main(int argc, char** argv) {
             window.RequestQuit();
         };
     }
-    // A replay taps where the recording did: low on the left, clear of the interface's buttons.
-    engine::ScriptedInput scripted;
+    if (o.quitAtScene >= 0) {
+        window.onPresented = [&window, scene = o.quitAtScene](engine::Engine& e) {
+            if (e.activeScene().buildIndex() != scene) return;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf(
+                "scene %d first drawn at %lld us\n", scene,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+            std::fflush(stdout);
+            window.RequestQuit();
+        };
+    }
+    // A replay taps where the recording did: low on the left, clear of the interface's buttons, and on
+    // the game-over panel's Continue while that is up.
+    game::TapReplay scripted(replay);
     if (!o.taps.empty()) {
-        for (int f : replay) scripted.Tap(f, {40, 40});
-        engine.GetSystem<engine::Input>().SetSource(&scripted);
+        scripted.Attach(engine);
         engine::SceneManager::SetDeterministicLoads(true);
     }
     if (!o.input.empty()) {

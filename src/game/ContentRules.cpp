@@ -3,11 +3,13 @@
 #include "engine/level/ContentCheck.h"
 #include "game/bosses/BossContentRules.h"
 #include "game/enemies/EnemyContentRules.h"
+#include "game/level/LevelContentRules.h"
 #include "game/menu/MapCheck.h"
 
 namespace game {
 
 void AddContentRules() {
+    engine::ContentCheck::AddSceneRule("hazards in sight", &LevelContentRules::HazardsInSight);
     engine::ContentCheck::AddSceneRule("enemies", [](const std::string& file, int, const engine::Scene& scene,
                                                      std::vector<std::string>& problems) {
         EnemyContentRules::Check(scene, file, problems);

@@ -66,6 +66,10 @@ bool GameWindow::Open(const Options& options, std::string& error) {
     }
     settings_.width = w;
     settings_.height = h;
+    // The renderer draws sorted 2D quads: no depth or stencil buffer (at 1080p they would be
+    // screen-sized buffers nothing reads).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ =

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CircleCover.h"
@@ -61,15 +62,14 @@ SDL_FPoint Renderer::WorldToPixel(engine::Vec2 w) const {
 void Renderer::DrawFrame(engine::Engine& engine, int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    batch_.ResetCounters();
+    batch_.ResetCounters(width_, height_);
     stats_.sprites = 0;
+    // Animators far from the view left their pictures out; the camera has moved for this frame now.
+    if (auto* animators = engine.FindSystem<engine::AnimatorSystem>()) animators->PrepareDraw();
 
     engine::Camera* cam = engine::Camera::main();
-    engine::Color bg = cam ? cam->backgroundColor : engine::Color{0, 0, 0, 1};
-    SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderClear(sdl_);
-    batch_.CountCall();
-
+    size_t first = 0;      // the first world item that can show
+    bool covered = false;  // by it: no background colour either
     if (cam) {
         engine::Vec3 p = cam->transform().position();
         camPos_ = {p.x, p.y};
@@ -78,7 +78,27 @@ void Renderer::DrawFrame(engine::Engine& engine, int width, int height) {
         viewMin_ = camPos_ - half;
         viewMax_ = camPos_ + half;
         CollectWorld(engine);
-        for (const Item& it : items_) {
+        // The software rasteriser pays for every pixel it fills: nothing is drawn under the last
+        // opaque picture that fills the screen (a sky), not even the background colour.
+        for (size_t i = items_.size(); i-- > 0;) {
+            if (items_[i].kind == kSprite &&
+                CoversScreen(*static_cast<const engine::SpriteRenderer*>(items_[i].ptr))) {
+                first = i;
+                covered = true;
+                break;
+            }
+        }
+    }
+    if (!covered) {
+        engine::Color bg = cam ? cam->backgroundColor : engine::Color{0, 0, 0, 1};
+        SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+        SDL_RenderClear(sdl_);
+        batch_.CountCall();
+        batch_.Fill(static_cast<double>(width_) * height_);
+    }
+    if (cam) {
+        for (size_t i = first; i < items_.size(); ++i) {
+            const Item& it = items_[i];
             if (it.kind == kSprite)
                 DrawSprite(*static_cast<const engine::SpriteRenderer*>(it.ptr));
             else
@@ -94,6 +114,7 @@ void Renderer::DrawFrame(engine::Engine& engine, int width, int height) {
     stats_.renderCalls = batch_.renderCalls();
     stats_.quads = batch_.quadsDrawn();
     stats_.rasterCount = sprites_.rasterCount();
+    stats_.overdraw = batch_.filledPixels() / (static_cast<double>(width_) * height_);
 }
 
 void Renderer::CollectWorld(engine::Engine& engine) {
@@ -128,6 +149,27 @@ void Renderer::CollectWorld(engine::Engine& engine) {
         if (a.z != b.z) return a.z > b.z;
         return a.seq < b.seq;
     });
+}
+
+bool Renderer::CoversScreen(const engine::SpriteRenderer& sr) {
+    if (!sr.sprite || sr.color.a < 1.0f || sr.drawMode == engine::SpriteRenderer::DrawMode::Tiled)
+        return false;
+    const engine::Transform& t = sr.transform();
+    if (t.rotation() != 0.0f) return false;
+    const engine::Sprite& sprite = *sr.sprite;
+    const engine::Vec3 pos = t.position(), scale = t.lossyScale();
+    const float w = sprite.size.x * std::abs(scale.x), h = sprite.size.y * std::abs(scale.y);
+    // The picture's corners, mirrored or not (the pivot may sit off centre).
+    const float left = pos.x - ((scale.x < 0) != sr.flipX ? 1 - sprite.pivot.x : sprite.pivot.x) * w;
+    const float bottom = pos.y - ((scale.y < 0) != sr.flipY ? 1 - sprite.pivot.y : sprite.pivot.y) * h;
+    if (left > viewMin_.x || bottom > viewMin_.y || left + w < viewMax_.x || bottom + h < viewMax_.y)
+        return false;
+    const AtlasRegion region = sprites_.Get(sprite, w * ppu_, h * ppu_);
+    if (!region || !region.opaque) return false;
+    // Its opaque inside (one raster pixel in from each edge) must reach past the screen's edges.
+    const float ringX = w / static_cast<float>(region.width), ringY = h / static_cast<float>(region.height);
+    return left + ringX <= viewMin_.x && bottom + ringY <= viewMin_.y && left + w - ringX >= viewMax_.x &&
+           bottom + h - ringY >= viewMax_.y;
 }
 
 void Renderer::DrawSprite(const engine::SpriteRenderer& sr) {

@@ -31,6 +31,9 @@ public:
         int quads = 0;
         int sprites = 0;
         int rasterCount = 0;  ///< sprite rasterisations since start
+        /// Pixels filled by the last frame as a multiple of the screen (the clear counts once): the
+        /// software rasteriser's work, 1 when every pixel is painted exactly once.
+        double overdraw = 0;
     };
 
     explicit Renderer(SDL_Renderer* renderer);
@@ -85,6 +88,9 @@ private:
     enum Kind : uint8_t { kSprite, kParticles };
     void CollectWorld(engine::Engine& engine);
     void DrawSprite(const engine::SpriteRenderer& sr);
+    /// True when `sr` is an upright opaque picture that fills the whole screen: nothing drawn
+    /// before it can show.
+    bool CoversScreen(const engine::SpriteRenderer& sr);
     void DrawParticles(const void* system);
     void DrawCanvases(engine::Engine& engine);
     void DrawCovers(engine::Engine& engine);

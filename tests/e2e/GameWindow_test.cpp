@@ -311,6 +311,54 @@ TEST_F(GameWindowTest, AHugeTiledAreaDrawsOnlyTheTilesOnScreen) {
     }
 }
 
+TEST_F(GameWindowTest, NothingIsDrawnUnderAScreenFillingOpaquePicture) {
+    // The software rasteriser pays for every pixel: under an opaque picture that fills the
+    // screen neither the background colour nor the pictures behind it are drawn. A translucent
+    // one hides nothing.
+    RegisterEngineComponents(TypeRegistry::Global());
+    const Sprite* dirt = Resources::GetSprite("dirt_tile");
+    const Sprite* carrot = Resources::GetSprite("carrot");
+    ASSERT_TRUE(dirt && carrot);
+    fs::path png = dir / "cover.png";
+    options.capturePath = png.string();
+    Open();
+    GameObject* cam = engine.activeScene().CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 1, 1};
+    camera->orthographicSize = 50;
+    auto place = [&](const char* name, const Sprite* sprite, int order, float scale) {
+        auto* sr = engine.activeScene().CreateGameObject(name)->AddComponent<SpriteRenderer>();
+        sr->sprite = sprite;
+        sr->sortingOrder = order;
+        sr->transform().SetLocalScale({scale, scale, 1});
+        return sr;
+    };
+    place("behind", carrot, -1, 1);
+    SpriteRenderer* cover = place("cover", dirt, 0, 20);  // 360 units square: the whole view
+    place("front", carrot, 1, 1);
+    struct Case {
+        const char* what;
+        float alpha;
+        int quads;        // drawn: the cover and the carrot in front, or all three
+        double overdraw;  // the cover once, plus the background colour when it shows through
+        bool backgroundShows;
+    };
+    const Case cases[] = {{"opaque", 1.0f, 2, 1.0, false}, {"translucent", 0.5f, 3, 2.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover->color.a = c.alpha;
+        fs::remove(png);
+        RunFrames(2);
+        EXPECT_EQ(window.renderer().stats().quads, c.quads);
+        EXPECT_NEAR(window.renderer().stats().overdraw, c.overdraw, 0.1);
+        Picture pic(png.string());
+        ASSERT_TRUE(pic.ok());
+        const Pixel corner = pic.At(5, 5);
+        EXPECT_EQ(corner.b > 100 && corner.r < 150, c.backgroundShows) << std::hex << corner.Rgb();
+    }
+}
+
 TEST_F(GameWindowTest, SteadyFramesOfTheShowcaseDoNotAllocate) {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterEngineComponents(registry);

@@ -5,23 +5,38 @@
 // map glides after it. Needs a display: without one it runs itself again under xvfb-run.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "BenchTable.h"
 #include "engine/anim/AnimationModule.h"
+#include "BenchTable.h"
 #include "engine/audio/AudioModule.h"
+#include "BenchTable.h"
 #include "engine/audio/synth/SynthClipLoader.h"
+#include "BenchTable.h"
 #include "engine/core/Engine.h"
+#include "BenchTable.h"
 #include "engine/EngineModules.h"
+#include "BenchTable.h"
 #include "engine/core/Reflection.h"
+#include "BenchTable.h"
 #include "engine/core/Resources.h"
+#include "BenchTable.h"
 #include "engine/core/Scene.h"
+#include "BenchTable.h"
 #include "engine/core/SceneLoader.h"
+#include "BenchTable.h"
 #include "engine/core/SceneManager.h"
+#include "BenchTable.h"
 #include "engine/core/SpriteRenderer.h"
+#include "BenchTable.h"
 #include "engine/input/Input.h"
+#include "BenchTable.h"
 #include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "render/GameWindow.h"
@@ -31,6 +46,7 @@ constexpr int kFrames = 600;
 
 struct Figures {
     double fps = 0;
+    double overdraw = 0;  // pixels filled per frame as a multiple of the screen, mean
     double callsPerFrame = 0;
     int sprites = 0;
     int quads = 0;
@@ -101,7 +117,10 @@ bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames, in
         engine::SceneManager::SetDeterministicLoads(true);
     }
     engine.QueueActiveScene(std::move(scene));
+    double overdraw = 0;
+    window.onPresented = [&](engine::Engine&) { overdraw += window.renderer().stats().overdraw; };
     if (window.Run(engine) != 0) return false;
+    out.overdraw = overdraw / std::max(1, window.framesRun());
     out.fps = window.framesRun() / window.secondsRun();
     out.callsPerFrame = static_cast<double>(window.totalRenderCalls()) / window.framesRun();
     out.sprites = window.renderer().stats().sprites;
@@ -111,6 +130,16 @@ bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames, in
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(
+            "bench_render: draws through the game's renderer, unpaced (needs a display; starts itself\n"
+            "under xvfb-run when there is none): the showcase at 1280x720, the showcase with 400 more\n"
+            "sprites, and level 2's recorded run at 1280x720 and at 1920x1080. Prints frames per second,\n"
+            "render calls per frame and the overdraw (pixels filled per frame as a multiple of the\n"
+            "screen, the software rasteriser's work).\n"
+            "Goal: level 2 at 1920x1080 draws at least 60 frames/s.\n");
+        return 0;
+    }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QUICKHOP_BENCH_XVFB")) {
         setenv("QUICKHOP_BENCH_XVFB", "1", 1);
         std::fprintf(stderr, "bench_render: no display, running under xvfb-run\n");
@@ -126,8 +155,9 @@ int main(int argc, char** argv) {
     engine::RegisterAudioModule(registry);
     engine::InstallSynthClipLoader();
     game::RegisterComponents(registry);
-    Figures showcase, busy, level, map;
-    if (!Run(0, showcase) || !Run(400, busy) || !Run(0, level, 2, 1200) || !Run(0, map, -1, 1000, 1920, 1080))
+    Figures showcase, busy, level, wide, map;
+    if (!Run(0, showcase) || !Run(400, busy) || !Run(0, level, 2, 1200) ||
+        !Run(0, wide, 2, 1200, 1920, 1080) || !Run(0, map, -1, 1000, 1920, 1080))
         return 1;
     std::printf(
         "bench_render: showcase 1280x720, %d frames: %.0f frames/s, %.1f render calls/frame (%d sprites, %d "
@@ -147,5 +177,11 @@ int main(int argc, char** argv) {
         "%.0f "
         "frames/s, %.1f render calls/frame (%d sprites, %d quads in the last)\n",
         map.fps, map.callsPerFrame, map.sprites, map.quads);
+    std::printf(
+        "bench_render: level 2 at 1280x720: overdraw %.2f; at 1920x1080: %.0f frames/s, overdraw %.2f\n",
+        level.overdraw, wide.fps, wide.overdraw);
+    bench::Row("level 2 in the window at 1920x1080",
+               bench::Format("%.0f frames/s, overdraw %.2f", wide.fps, wide.overdraw), ">= 60 frames/s",
+               wide.fps >= 60);
     return 0;
 }

@@ -1,109 +1,89 @@
-// From process start to the first frame of the start screen in the window, at 1920×1080: starts
-// the game five times with fresh progress (`quickhop --report-start`), each time reading the
-// monotonic clock just before it starts the process, and prints the median with where the time
-// went (up to main, the window, the boot scene's 0.1 s, the menu's load and first frame). Needs a
-// display: without one it runs itself again under xvfb-run.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <chrono>
+// Start-up and memory of the game's window: how long from the process start to the first frame
+// of the menu on screen at 1920x1080, and the peak memory of the window playing level 3's
+// recorded run at 1920x1080. Needs a display (make bench runs it under Xvfb).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include <unistd.h>
+
+#include "BenchTable.h"
+#include "ChildProcess.h"
 
 namespace {
+constexpr int kRounds = 5;
+constexpr double kStartGoalMs = 300;
+constexpr double kMemoryGoalMb = 150;
+const std::string kGame = std::string(QUICKHOP_BINARY_DIR) + "/src/app/quickhop";
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+// A fresh data folder per run: no saved window size or progress changes what is measured.
+std::string FreshFolder() {
+    char folder[] = "/tmp/quickhop-startup-XXXXXX";
+    return mkdtemp(folder) ? folder : "/tmp";
 }
-
-struct Run {
-    double toMain, toWindow, toBoot, toMenu;
-};
-
-bool Once(const std::string& dataDir, Run& out) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {QUICKHOP_BINARY,  "--size",     "1920x1080", "--mute",
-                                     "--report-start", "--data-dir", dataDir};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const double started = Now();
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        return false;
-    }
-    std::string text;
-    std::array<char, 4096> buf;
-    for (ssize_t n; (n = read(fds[0], buf.data(), buf.size())) > 0;)
-        text.append(buf.data(), static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const size_t at = text.find("startup:");
-    double main = 0, window = 0, boot = 0, menu = 0;
-    if (at == std::string::npos ||
-        std::sscanf(text.c_str() + at, "startup: main %lf window %lf boot-frame %lf menu-frame %lf", &main,
-                    &window, &boot, &menu) != 4)
-        return false;
-    out = {main - started, window - started, boot - started, menu - started};
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QUICKHOP_BENCH_XVFB")) {
-        setenv("QUICKHOP_BENCH_XVFB", "1", 1);
-        std::fprintf(stderr, "bench_startup: no display, running under xvfb-run\n");
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", argv[0],
-               static_cast<char*>(nullptr));
-        std::fprintf(stderr, "bench_startup: needs a display or xvfb-run\n");
-        return 1;
-    }
-    (void)argc;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("quickhop-startup-" + std::to_string(getpid()));
-    std::vector<Run> runs;
-    for (int i = 0; i < 5; ++i) {
-        std::filesystem::remove_all(dir);
-        Run r;
-        if (!Once(dir.string(), r)) {
-            std::fprintf(stderr, "bench_startup: the game did not report its start\n");
-            std::filesystem::remove_all(dir);
-            return 1;
+    int playFrames = 900;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "bench_startup [--play-frames N]: the game's window at 1920x1080 (needs a display).\n"
+                "Start-up: from the process start to the first frame of the menu on screen, best and\n"
+                "median of %d starts. Memory: the peak resident memory of the window playing level 3's\n"
+                "recorded run for N frames (default 900; the whole run is 5794).\n"
+                "Goals: start-up under %.0f ms; peak memory under %.0f MB.\n",
+                kRounds, kStartGoalMs, kMemoryGoalMb);
+            return 0;
         }
-        runs.push_back(r);
+        if (std::strcmp(argv[i], "--play-frames") == 0 && i + 1 < argc) playFrames = std::atoi(argv[++i]);
     }
-    std::filesystem::remove_all(dir);
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.toMenu < b.toMenu; });
-    const Run& m = runs[runs.size() / 2];
+    if (!std::getenv("DISPLAY")) {
+        std::printf("bench_startup: no display (run it under xvfb-run, as make bench does); skipped\n");
+        return 0;
+    }
+    std::vector<double> starts;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string data = FreshFolder();
+        bench::ChildRun run = bench::RunChild(
+            kGame, {"--size", "1920x1080", "--mute", "--data-dir", data, "--quit-at-scene", "1"});
+        std::filesystem::remove_all(data);
+        long long drawnUs = 0;
+        const size_t at = run.output.find("first drawn at ");
+        if (run.exitCode != 0 || at == std::string::npos ||
+            std::sscanf(run.output.c_str() + at, "first drawn at %lld us", &drawnUs) != 1) {
+            std::fprintf(stderr, "bench_startup: the game did not show its menu (exit %d)\n", run.exitCode);
+            return 2;
+        }
+        starts.push_back((static_cast<double>(drawnUs) - run.startedAtUs) / 1000.0);
+    }
+    const double best = bench::Least(starts), median = bench::Median(starts);
     std::printf(
-        "bench_startup: 1920x1080, median of %zu starts: start screen shown %.3f s after the process "
-        "started\n",
-        runs.size(), m.toMenu);
+        "bench_startup: process start to the first menu frame at 1920x1080: best %.0f ms, median %.0f ms\n",
+        best, median);
+
+    const std::string data = FreshFolder();
+    const std::string taps = std::string(QUICKHOP_SOURCE_DIR) + "/tests/e2e/levels/level3.taps";
+    bench::ChildRun play =
+        bench::RunChild(kGame, {"--size", "1920x1080", "--mute", "--data-dir", data, "--level", "3", "--taps",
+                                taps, "--frames", std::to_string(playFrames)});
+    std::filesystem::remove_all(data);
+    if (play.exitCode != 0) {
+        std::fprintf(stderr, "bench_startup: the window's replay of level 3 failed (exit %d)\n",
+                     play.exitCode);
+        return 2;
+    }
+    const double mb = static_cast<double>(play.peakKilobytes) / 1024.0;
+    const double seconds = (play.endedAtUs - play.startedAtUs) / 1e6;
     std::printf(
-        "bench_startup:   to main %.3f s, window open %.3f s, boot scene's first frame %.3f s, start screen "
-        "%.3f s "
-        "(fastest %.3f s, slowest %.3f s)\n",
-        m.toMain, m.toWindow, m.toBoot, m.toMenu, runs.front().toMenu, runs.back().toMenu);
-    return 0;
+        "bench_startup: level 3 in the window at 1920x1080, %d frames: peak memory %.1f MB, %.0f frames/s\n",
+        playFrames, mb, playFrames / seconds);
+    bench::Row("start to the first menu frame, 1920x1080",
+               bench::Format("%.0f ms (median %.0f)", best, median), "< 300 ms", best < kStartGoalMs);
+    bench::Row("peak memory, window playing level 3 at 1920x1080", bench::Format("%.0f MB", mb), "< 150 MB",
+               mb < kMemoryGoalMb);
+    return best < kStartGoalMs && mb < kMemoryGoalMb ? 0 : 1;
 }

@@ -11,8 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/input/InputActions.h"
 #include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "game/hud/UI.h"
@@ -32,20 +31,12 @@ void LevelSession::RegisterTypes() {
     (void)done;
 }
 
-LevelSession::LevelSession(int levelNumber) {
-    RegisterTypes();
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->GetSystem<engine::Input>().SetSource(&input_);
-    engine_->GetSystem<engine::SceneManager>();
-    engine::SceneManager::SetDeterministicLoads(true);
-    loaded_ = engine::SceneManager::LoadScene(levelNumber + 1);
-    if (!loaded_) error_ = engine::SceneManager::lastError();
-}
+LevelSession::LevelSession(int levelNumber) : LevelSession(levelNumber, std::string{}) {}
 
 LevelSession::LevelSession(int levelNumber, const std::string& levelFile) {
     RegisterTypes();
     engine_ = std::make_unique<engine::Engine>();
-    engine_->GetSystem<engine::Input>().SetSource(&input_);
+    replay_.Attach(*engine_);
     engine_->GetSystem<engine::SceneManager>();
     engine::SceneManager::SetDeterministicLoads(true);
     if (levelFile.empty()) {
@@ -103,15 +94,19 @@ bool LevelSession::StartAtCheckpoint(int number) {
 }
 
 void LevelSession::TapAt(int frame) {
-    input_.Tap(frame, kTapPixels);
+    replay_.Tap(frame);
 }
 
 void LevelSession::TapAt(int frame, engine::Vec2 pixels) {
-    input_.Tap(frame, pixels);
+    replay_.Tap(frame, pixels);
+}
+
+void LevelSession::KeyAt(int frame, engine::Key key) {
+    replay_.Key(frame, key);
 }
 
 void LevelSession::PlayRun(const std::vector<int>& taps) {
-    run_.assign(taps.rbegin(), taps.rend());
+    for (int t : taps) replay_.Tap(t);
 }
 
 bool LevelSession::PlayRunUntilReady(const std::vector<int>& taps) {
@@ -131,23 +126,10 @@ bool LevelSession::PlayRunUntilReady(const std::vector<int>& taps) {
 }
 
 engine::Vec2 LevelSession::ContinueButton() const {
-    game::UI* u = ui();
-    engine::Button* b = u ? u->mainContinueButton.get() : nullptr;
-    if (!b || !b->gameObject().activeInHierarchy() || !b->IsInteractable()) return {-1, -1};
-    auto* rt = b->gameObject().GetComponent<engine::RectTransform>();
-    if (!rt) return {-1, -1};
-    const engine::Rect r = rt->GetScreenRect();
-    return {r.x + r.width / 2, r.y + r.height / 2};
+    return game::TapReplay::ContinueButtonOf(ui());
 }
 
 void LevelSession::Frame() {
-    const int next = frame() + 1;
-    while (!run_.empty() && run_.back() < next) run_.pop_back();
-    if (!run_.empty() && run_.back() == next) {
-        run_.pop_back();
-        const engine::Vec2 button = ContinueButton();
-        input_.Tap(next, button.x >= 0 ? button : kTapPixels);
-    }
     engine_->RunFrame(kFrame);
 }
 

@@ -94,6 +94,10 @@ public:
     /// Engine only: moves queued events into this frame's state.
     void Latch();
 
+    /// The interface took this frame's press of the pointer (a key that also taps pressed a focused
+    /// button): nobody later in the frame sees the pointer go down. Held and released stay as they are.
+    void ConsumePointerPress() { pressed_ = false; }
+
     bool pointerPressed() const { return pressed_; }    ///< went down this frame
     bool pointerHeld() const { return held_; }          ///< is down
     bool pointerReleased() const { return released_; }  ///< went up this frame

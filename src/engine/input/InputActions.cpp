@@ -35,6 +35,12 @@ bool InputActions::Pressed(Action action, const Input& input) {
     return false;
 }
 
+bool InputActions::TapKeyPressed(const Input& input) {
+    for (Key k : {Key::Up, Key::W, Key::Z, Key::X, Key::Enter, Key::PadA})
+        if (input.GetKeyDown(k)) return true;
+    return false;
+}
+
 bool InputActions::Pressed(Action action) {
     return Pressed(action, Input::Current());
 }

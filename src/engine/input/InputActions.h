@@ -15,8 +15,9 @@ class Input;
 /// an object's collider: it is a plain "tap on the game".
 ///
 /// Pause: Escape (a pad's Start arrives as Escape) raises `pausePressed` once per press, right after
-/// input is latched and before Start / Update. The game's pause button subscribes while it is shown
-/// and presses itself; nobody subscribed means the key does nothing.
+/// input is latched and before Start / Update. The level interface subscribes: the key presses the
+/// pause button while it is shown and Resume while the pause panel is open; nobody subscribed means
+/// the key does nothing.
 ///
 /// Menu actions (`Action`), each the keys and pad buttons that stand for it:
 ///
@@ -38,6 +39,8 @@ public:
     static bool Pressed(Action action, const Input& input);
     /// The same for the running engine's input.
     static bool Pressed(Action action);
+    /// True when a tap key (Up, W, Z, X, Enter, pad A) went down in the frame `input` holds.
+    static bool TapKeyPressed(const Input& input);
 
     /// Pointer position used for taps made with keys or pad buttons (pixels, origin bottom-left).
     static constexpr Vec2 kKeyTapPosition{-1.0f, -1.0f};

@@ -70,6 +70,11 @@ struct TileKind {
     std::string kind;
     std::string collider;  // tag of the terrain boxes; empty: no collider
     std::string top, fill;
+    // Caps: the top picture of a tile with air above and on that side (default `top`).
+    std::string topLeft, topRight;
+    // Edges: pictures laid over a tile below another whose left / right side is open, and over a
+    // tile whose underside is open (none by default).
+    std::string left, right, bottom;
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
     std::string pointer;
@@ -240,6 +245,14 @@ private:
             } else if (key == "fill") {
                 if (!String(value, p, t.fill)) return false;
                 hasFill = true;
+            } else if (key == "topLeft" || key == "topRight" || key == "left" || key == "right" ||
+                       key == "bottom") {
+                std::string& picture = key == "topLeft"    ? t.topLeft
+                                       : key == "topRight" ? t.topRight
+                                       : key == "left"     ? t.left
+                                       : key == "right"    ? t.right
+                                                           : t.bottom;
+                if (!String(value, p, picture)) return false;
             } else if (key == "sortingLayer") {
                 if (!String(value, p, t.sortingLayer)) return false;
             } else if (key == "sortingOrder") {
@@ -250,13 +263,16 @@ private:
                     return Fail(p, orders.Refusal(value.get<double>()));
                 t.sortingOrder = static_cast<int>(value.get<int64_t>());
             } else {
-                return Fail(p, "unknown key " + Quote(key) +
-                                   " in a tile (expected tile, collider, sprite, top, fill, sortingLayer, "
-                                   "sortingOrder)");
+                return Fail(p,
+                            "unknown key " + Quote(key) +
+                                " in a tile (expected tile, collider, sprite, top, fill, topLeft, topRight, "
+                                "left, right, bottom, sortingLayer, sortingOrder)");
             }
         }
         if (!hasTop) t.top = sprite;
         if (!hasFill) t.fill = sprite;
+        if (t.topLeft.empty()) t.topLeft = t.top;
+        if (t.topRight.empty()) t.topRight = t.top;
         return true;
     }
 
@@ -778,7 +794,17 @@ private:
             bool beyondMap = r == rows || c < 0 || c >= width;
             if (!k || (beyondMap && k->collider != kFloorTag)) return nullptr;  // only ground goes on
             bool airAbove = r == 0 || (r < rows && !tileAt(r - 1, col));
-            sprite = airAbove ? &k->top : &k->fill;
+            sprite = &k->fill;
+            if (airAbove) {
+                // Beyond the map the ground goes on, so only a side inside it can be open.
+                const bool inside = r < rows && c >= 0 && c < width;
+                if (inside && c > 0 && !tileAt(r, col - 1))
+                    sprite = &k->topLeft;
+                else if (inside && c + 1 < width && !tileAt(r, col + 1))
+                    sprite = &k->topRight;
+                else
+                    sprite = &k->top;
+            }
             return sprite->empty() ? nullptr : k;
         };
         for (size_t r = 0; r <= rows && width > 0; ++r) {
@@ -818,6 +844,80 @@ private:
                 add("sortingOrder", t->sortingOrder);
             }
         }
+
+        // Edges: a wall's open side and a block's open underside get their picture over the
+        // tile's, as one tiled sprite per run of cells along the edge. A wall's top tile has its
+        // cap instead, and the ground beyond the map has no edges.
+        auto edgeAt = [&](size_t r, size_t c, int side) -> const std::string* {
+            const TileKind* k = tileAt(r, c);
+            if (!k) return nullptr;
+            const std::string* picture = nullptr;
+            bool open = false;
+            if (side == 0) {
+                picture = &k->left;
+                open = c > 0 && r > 0 && tileAt(r - 1, c) && !tileAt(r, c - 1);
+            } else if (side == 1) {
+                picture = &k->right;
+                open = c + 1 < width_ && r > 0 && tileAt(r - 1, c) && !tileAt(r, c + 1);
+            } else {
+                picture = &k->bottom;
+                open = r + 1 < rows && !tileAt(r + 1, c);
+            }
+            return open && !picture->empty() ? picture : nullptr;
+        };
+        auto addEdge = [&](const TileKind& t, const std::string& sprite, double column, double row, double w,
+                           double h) {
+            SceneData::Object& run = tiles.children.emplace_back();
+            run.path = Place(t.pointer);
+            run.name = "Edge " + std::to_string(tiles.children.size());
+            Vec2 centre = CellCentre(column, row);
+            run.position = Vec3{centre.x, centre.y, 0};
+            SceneData::Component& comp = run.components.emplace_back();
+            comp.type = spriteType;
+            comp.path = run.path;
+            auto add = [&](const char* field, Json v) {
+                comp.fields.push_back({spriteType->FindField(field), std::move(v), run.path});
+            };
+            add("sprite", sprite);
+            add("drawMode", "Tiled");
+            add("size", Pair(static_cast<float>(w) * tileSize_, static_cast<float>(h) * tileSize_));
+            add("sortingLayerName", t.sortingLayer);
+            add("sortingOrder", t.sortingOrder + 1);
+        };
+        for (int side = 0; side < 2; ++side)
+            for (size_t c = 0; c < width_; ++c)
+                for (size_t r = 0; r < rows;) {
+                    const std::string* e = edgeAt(r, c, side);
+                    if (!e) {
+                        ++r;
+                        continue;
+                    }
+                    const size_t a = r++;
+                    while (r < rows && edgeAt(r, c, side) && *edgeAt(r, c, side) == *e &&
+                           tileAt(r, c)->sortingLayer == tileAt(a, c)->sortingLayer &&
+                           tileAt(r, c)->sortingOrder == tileAt(a, c)->sortingOrder)
+                        ++r;
+                    addEdge(*tileAt(a, c), *e, static_cast<double>(c),
+                            static_cast<double>(rows) - 1.0 -
+                                (static_cast<double>(a) + static_cast<double>(r) - 1) / 2.0,
+                            1.0, static_cast<double>(r - a));
+                }
+        for (size_t r = 0; r < rows; ++r)
+            for (size_t c = 0; c < width_;) {
+                const std::string* e = edgeAt(r, c, 2);
+                if (!e) {
+                    ++c;
+                    continue;
+                }
+                const size_t a = c++;
+                while (c < width_ && edgeAt(r, c, 2) && *edgeAt(r, c, 2) == *e &&
+                       tileAt(r, c)->sortingLayer == tileAt(r, a)->sortingLayer &&
+                       tileAt(r, c)->sortingOrder == tileAt(r, a)->sortingOrder)
+                    ++c;
+                addEdge(*tileAt(r, a), *e, (static_cast<double>(a) + static_cast<double>(c) - 1) / 2.0,
+                        static_cast<double>(rows) - 1.0 - static_cast<double>(r), static_cast<double>(c - a),
+                        1.0);
+            }
         if (!tiles.children.empty()) data.objects.push_back(std::move(tiles));
         return true;
     }

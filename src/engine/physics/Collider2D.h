@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsRefusals.h"
+#include "engine/core/Transform.h"
 
 class b2Body;
 class b2Fixture;
@@ -28,7 +29,7 @@ struct ColliderGeometry {
 /// offset. Designer fields may be changed at any time and take effect at the next physics step.
 /// Values Box2D cannot take (a NaN offset, a negative friction, an outline beyond the world's
 /// reach) are refused with a logged error and never reach it.
-class Collider2D : public Component {
+class Collider2D : public Component, private TransformWatch {
 public:
     enum class Kind : uint8_t { Box, Circle };
 
@@ -61,6 +62,7 @@ public:
 
 protected:
     explicit Collider2D(Kind kind);
+    ~Collider2D() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -70,6 +72,8 @@ private:
     friend class ContactEvents;
 
     /// The inputs the current fixture was built from.
+    void OnTransformChanged() override;
+
     struct BuiltInputs {
         bool isTrigger = false;
         Vec2 offset{};
@@ -85,7 +89,7 @@ private:
     PhysicsWorld* world_ = nullptr;   // set while registered with a world
     Transform* transform_ = nullptr;  // cached at registration (the sync pass reads it every step)
     b2Fixture* fixture_ = nullptr;    // null until built
-    b2Body* ownBody_ = nullptr;       // the static body of a collider without a rigidbody
+    b2Body* ownBody_ = nullptr;       // the static body of a static collider that moves (`mobile_`)
     Rigidbody2D* body_ = nullptr;     // the rigidbody it is attached to
     BuiltInputs built_;
     ColliderGeometry builtGeometry_;  // in the body's frame
@@ -94,6 +98,8 @@ private:
     bool registered_ = false;
     bool pending_ = false;  // waits for its fixture to be (re)built
     PhysicsRefusals refusals_;
+    bool moved_ = false;   // its transform changed since the last sync (listed in the world)
+    bool mobile_ = false;  // a static collider that moved: it has a body of its own from then on
 };
 
 }  // namespace engine

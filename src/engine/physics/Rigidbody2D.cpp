@@ -12,6 +12,22 @@
 namespace engine {
 using namespace physics_units;
 
+Rigidbody2D::~Rigidbody2D() {
+    if (Transform* t = watched()) t->Unwatch(*this);
+}
+
+void Rigidbody2D::OnTransformChanged() {
+    if (world_) world_->BodyMoved(*this);
+}
+
+bool Rigidbody2D::IsSleeping() const {
+    return body_ && !body_->IsAwake();
+}
+
+void Rigidbody2D::WakeUp() {
+    if (body_) body_->SetAwake(true);
+}
+
 void Rigidbody2D::OnEnable() {
     PhysicsWorld::Get().AddBody(*this);
 }
@@ -73,7 +89,8 @@ void Rigidbody2D::Reflect(TypeBuilder<Rigidbody2D>& t) {
         .field("gravityScale", &Rigidbody2D::gravityScale)
         .field("isKinematic", &Rigidbody2D::isKinematic)
         .field("freezeRotation", &Rigidbody2D::freezeRotation)
-        .field("continuousCollision", &Rigidbody2D::continuousCollision);
+        .field("continuousCollision", &Rigidbody2D::continuousCollision)
+        .field("sleepMode", &Rigidbody2D::sleepMode);
 }
 
 }  // namespace engine

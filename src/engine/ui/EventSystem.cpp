@@ -100,7 +100,7 @@ ScrollRect* EventSystem::PanelScrollRect(FocusScope& scope) {
 
 // ---- pointer ------------------------------------------------------------------------------------
 
-void EventSystem::ProcessPointer(UISystem& ui, const Input& input) {
+void EventSystem::ProcessPointer(UISystem& ui, Input& input) {
     Vec2 p = input.pointerPosition();
     if (input.pointerPressed()) {
         pressed_ = ui.ButtonAt(p);
@@ -212,7 +212,7 @@ void EventSystem::MoveFocus(FocusScope& scope, Button* to) {
         s->ScrollIntoView(UILayout::Compute(to->gameObject()).PixelRect());
 }
 
-void EventSystem::ProcessKeys(UISystem& ui, const Input& input) {
+void EventSystem::ProcessKeys(UISystem& ui, Input& input) {
     FocusScope* scope = ui.focusScopes().empty() ? nullptr : FindOpenScope(ui);
     open_ = scope;
     if (!scope) return;
@@ -234,10 +234,12 @@ void EventSystem::ProcessKeys(UISystem& ui, const Input& input) {
     if (scope->arrowKeys) {
         if (pressed(Action::Left)) dir = {-1, 0};
         if (pressed(Action::Right)) dir = {1, 0};
-        if (pressed(Action::Up)) dir = {0, 1};
+        if (pressed(Action::Up) && !scope->tapKeysSubmit) dir = {0, 1};
         if (pressed(Action::Down)) dir = {0, -1};
     }
-    const bool submit = pressed(Action::Submit), cancel = pressed(Action::Cancel);
+    const bool submit =
+        pressed(Action::Submit) || (scope->tapKeysSubmit && InputActions::TapKeyPressed(input));
+    const bool cancel = pressed(Action::Cancel);
     const bool pageUp = pressed(Action::PageUp), pageDown = pressed(Action::PageDown);
     const bool moved = next || previous || dir.x != 0 || dir.y != 0;
     if (moved || submit || cancel || pageUp || pageDown) focusVisible_ = true;
@@ -265,11 +267,16 @@ void EventSystem::ProcessKeys(UISystem& ui, const Input& input) {
         if (ScrollRect* s = PanelScrollRect(*scope))
             s->ScrollBy((pageDown ? 0.9f : -0.9f) * s->viewportHeight());
     }
-    if (submit) {
-        if (Button* b = scope->focused_.get()) b->Click();
-    } else if (cancel) {
-        if (Button* b = scope->cancelButton.get()) b->Click();
-    }
+    Button* clicked = nullptr;
+    if (submit)
+        clicked = scope->focused_.get();
+    else if (cancel)
+        clicked = scope->cancelButton.get();
+    if (!clicked) return;
+    clicked->Click();
+    // The key also tapped off screen; that tap was this press, so the game below the panel must not
+    // take it as a tap of its own (a mouse press on a button is over the interface and never is).
+    if (input.pointerPressed() && IsKeyTap(input.pointerPosition())) input.ConsumePointerPress();
 }
 
 void EventSystem::Reflect(TypeBuilder<EventSystem>& t) {

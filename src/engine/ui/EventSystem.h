@@ -70,9 +70,9 @@ private:
         Button* button;
         Rect rect;
     };
-    void ProcessPointer(UISystem& ui, const Input& input);
+    void ProcessPointer(UISystem& ui, Input& input);
     void ProcessScrolling(UISystem& ui, const Input& input);
-    void ProcessKeys(UISystem& ui, const Input& input);
+    void ProcessKeys(UISystem& ui, Input& input);
     FocusScope* FindOpenScope(UISystem& ui) const;
     /// The focusable buttons of `scope`, in draw order, into `candidates_`.
     void CollectCandidates(UISystem& ui, FocusScope& scope);

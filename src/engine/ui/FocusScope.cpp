@@ -25,7 +25,8 @@ void FocusScope::OnDisable() {
 void FocusScope::Reflect(TypeBuilder<FocusScope>& t) {
     t.field("defaultButton", &FocusScope::defaultButton)
         .field("cancelButton", &FocusScope::cancelButton)
-        .field("arrowKeys", &FocusScope::arrowKeys);
+        .field("arrowKeys", &FocusScope::arrowKeys)
+        .field("tapKeysSubmit", &FocusScope::tapKeysSubmit);
 }
 
 }  // namespace engine

@@ -32,6 +32,9 @@ public:
     /// False leaves the four directions to the game (the world map walks its marker with them);
     /// Next / Previous still move the focus.
     bool arrowKeys = true;
+    /// True: every key that taps (Up, W, Z, X, Enter, pad A) presses the focused button, as the
+    /// one-finger game's panels want (a tutorial window, the pause panel); Up then moves no focus.
+    bool tapKeysSubmit = false;
 
     /// The panel's focused button: the one the event system keeps while the panel is open (it may
     /// be stale while the panel is closed). Null before the panel first opened.

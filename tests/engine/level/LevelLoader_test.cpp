@@ -414,3 +414,56 @@ TEST_F(LevelTest, TileSizeScalesCellsAndTerrain) {
 }
 
 }  // namespace
+
+// Ground with a raised block, a hanging column and a pit: the top tile of an open side takes the
+// side's cap, a wall's open side and a block's open underside get their edge pictures over the
+// tiles (drawn above them, one run per stretch of edge), and the map's own sides get none, since
+// the ground goes on beyond them.
+TEST_F(LevelTest, OpenSidesGetCapsAndEdges) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="18" height="18"/>)";
+    for (const char* name : {"cap_l", "cap_r", "edge_l", "edge_r", "edge_b"})
+        content.Write(std::string("art/") + name + ".svg", svg);
+    std::string text = R"({"legend": {"#": {"tile": "grass", "top": "grass_top", "fill": "dirt",
+        "topLeft": "cap_l", "topRight": "cap_r", "left": "edge_l", "right": "edge_r", "bottom": "edge_b",
+        "sortingLayer": "Terrain"}},
+      "map": ["......#.....",
+              "......#.....",
+              "..###.......",
+              "..###.......",
+              "#####..#####",
+              "############"],
+      "objects": [{"prefab": "Rabbit", "at": [0, 2]}, {"prefab": "Portal", "at": [10, 2]}]})";
+    std::string error;
+    std::unique_ptr<SceneData> data = SceneLoader::ReadSceneText(text, "edges.json", error);
+    ASSERT_TRUE(data) << error;
+    Engine e;
+    std::unique_ptr<Scene> scene = SceneLoader::BuildScene(*data, -1, error);
+    ASSERT_TRUE(scene) << error;
+    std::vector<std::string> edges, caps;
+    for (Transform* t : scene->Find("Tiles")->transform().children()) {
+        auto* sr = t->gameObject().GetComponent<SpriteRenderer>();
+        ASSERT_TRUE(sr && sr->sprite);
+        Vec3 p = t->position();
+        std::string run = sr->sprite->name + " " + std::to_string(static_cast<int>(sr->size.x)) + "x" +
+                          std::to_string(static_cast<int>(sr->size.y)) + " at " +
+                          std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+        if (sr->sprite->name.rfind("edge", 0) == 0) {
+            edges.push_back(run);
+            EXPECT_EQ(sr->sortingOrder, 1) << "an edge draws over its tile";
+            EXPECT_EQ(sr->sortingLayerName, "Terrain");
+        }
+        if (sr->sprite->name.rfind("cap", 0) == 0) caps.push_back(run);
+    }
+    EXPECT_EQ(edges, (std::vector<std::string>{
+                         "edge_l 18x18 at 45,45",   // the block's left side below its cap
+                         "edge_l 18x18 at 117,81",  // the hanging column
+                         "edge_r 18x36 at 81,36",   // the block's right side and the pit's wall below it
+                         "edge_r 18x18 at 117,81",
+                         "edge_b 18x18 at 117,81",  // the column's underside
+                     }));
+    EXPECT_EQ(caps, (std::vector<std::string>{
+                        "cap_l 18x18 at 117,99",  // the column's top: open on both sides, left wins
+                        "cap_l 18x18 at 45,63", "cap_r 18x18 at 81,63",
+                        "cap_l 18x18 at 135,27",  // the far side of the pit
+                    }));
+}

@@ -203,3 +203,56 @@ TEST_F(FocusTest, TheHighlightFollowsItsCanvasInTheDrawList) {
     EXPECT_EQ(focus, 7u);  // after everything of the panel's canvas, before the badge
     EXPECT_EQ(items[8].canvas->gameObject().name(), "Over");
 }
+
+namespace {
+// Records whether the pointer went down, as game code below the interface sees it in Update.
+class PressWatcher final : public Behaviour {
+public:
+    int presses = 0;
+    void Update() override { presses += Input::Current().pointerPressed(); }
+};
+}  // namespace
+
+// A panel of the one-finger game takes every key that taps: it presses the focused button, and the
+// key's own tap (just off the screen) does not reach the game as well. A panel of the menu keeps Up
+// for moving and leaves the other tap keys to the game.
+TEST_F(FocusTest, APanelThatTakesTapKeysPressesItsButtonAndKeepsTheTapFromTheGame) {
+    auto* watcher = e.activeScene().CreateGameObject("Game")->AddComponent<PressWatcher>();
+    // As the window reports a key: one that taps also presses the pointer just off the screen.
+    auto keyTap = [&](engine::Key k) {
+        Input& in = e.GetSystem<engine::Input>();
+        const bool taps = k != Key::Right;
+        in.QueueKey(k, true);
+        if (taps) in.QueuePointerDown(InputActions::kKeyTapPosition);
+        e.RunFrame(1.0f / 60);
+        in.QueueKey(k, false);
+        if (taps) in.QueuePointerUp(InputActions::kKeyTapPosition);
+        e.RunFrame(1.0f / 60);
+    };
+    e.RunFrame(1.0f / 60);
+    struct Case {
+        bool tapKeysSubmit;
+        engine::Key key;
+        int clicksOnA, gameTaps, focus;
+    } cases[] = {
+        {false, Key::W, 0, 1, 0},      // a menu panel: W is only a tap of the game
+        {false, Key::Up, 0, 1, 0},     // Up moves (nothing above A) and taps the game too
+        {false, Key::Enter, 1, 0, 0},  // Enter submits everywhere; its tap is kept from the game
+        {true, Key::W, 1, 0, 0},
+        {true, Key::Z, 1, 0, 0},
+        {true, Key::X, 1, 0, 0},
+        {true, Key::Up, 1, 0, 0},
+        {true, Key::PadA, 1, 0, 0},
+        {true, Key::Right, 0, 0, 1},  // the arrows still move the focus (last: A keeps it until here)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        scope->tapKeysSubmit = c.tapKeysSubmit;
+        clicks[0] = 0;
+        watcher->presses = 0;
+        keyTap(c.key);
+        EXPECT_EQ(clicks[0], c.clicksOnA);
+        EXPECT_EQ(watcher->presses, c.gameTaps);
+        EXPECT_EQ(focused(), b[c.focus]);
+    }
+}
