@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "LevelSession.h"
@@ -20,6 +21,7 @@
 #include "game/bosses/BossController.h"
 #include "game/camera/CameraMovement.h"
 #include "game/enemies/BarrelsInstantiate.h"
+#include "game/hud/UI.h"
 #include "game/level/LeverController.h"
 #include "game/level/MovingPlatformController.h"
 #include "game/level/UniversalTriggerController.h"
@@ -223,4 +225,66 @@ TEST(BossArenas, TheBulldogsStackThrowsIntoItsSinkAndItsSceneLooksFromTheViewpoi
     EXPECT_TRUE(engine::Find("Smoke1")->activeSelf());
     EXPECT_FALSE(s.player()->cutscene);
     EXPECT_FALSE(stack->spawning);
+}
+
+namespace {
+
+// What a recorded run through an arena came to.
+struct ArenaOutcome {
+    bool portal = false;
+    bool died = false;
+    int keys = 0;
+    bool sceneHeld = false;  // a boss scene held the rabbit at some point
+    bool encounterDone = false;
+};
+
+// Plays content/levels/bossN.json with its recorded run (tests/e2e/levels/bossN.taps) to the portal,
+// watching the encounter: the seal dropped by its scene, the boar charging at the rabbit (which
+// jumps it), the stack blown up.
+ArenaOutcome PlayArena(int n) {
+    ArenaOutcome out;
+    std::string error;
+    const std::vector<int> taps = levelbot::ReadTaps(
+        std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/boss" + std::to_string(n) + ".taps", &error);
+    EXPECT_TRUE(error.empty()) << error;
+    if (!error.empty()) return out;
+    levelbot::LevelSession s(0, Arena(n));
+    EXPECT_TRUE(s.loaded()) << s.error();
+    if (!s.loaded()) return out;
+    s.PlayRun(taps);
+    s.Frame();
+    game::PlayerController* p = s.player();
+    const float sealY = n == 2 ? engine::Find("Seal")->transform().position().y : 0;
+    for (int i = 0; i < 60 * 60 && !p->lvlCompleted; ++i) {
+        s.Frame();
+        out.died |= p->gameOver && !p->lvlCompleted;
+        out.sceneHeld |= p->cutscene;
+        if (n == 2) out.encounterDone |= engine::Find("Seal")->transform().position().y < sealY - 30;
+        if (n == 3) out.encounterDone |= Get<game::Boss3Controller>("Boar")->angry;
+        if (n == 4) out.encounterDone |= !Get<game::BarrelsInstantiate>("Stack")->spawning;
+    }
+    out.portal = p->lvlCompleted;
+    out.keys = s.ui() ? s.ui()->keysCollected : 0;
+    return out;
+}
+
+}  // namespace
+
+// The arenas stand in for the boss levels of worlds not built yet: each is played through by a
+// recorded run (found by the level bot) that takes its three keys, lives through the encounter and
+// reaches the portal.
+TEST(BossArenas, EachArenaIsPlayedThroughTheEncounterToThePortalWithItsThreeKeys) {
+    struct Case {
+        int arena;
+        bool heldByAScene;  // the seal's and the bulldog's scenes hold the rabbit; the pen does not
+    };
+    for (const Case c : {Case{2, true}, Case{3, false}, Case{4, true}}) {
+        SCOPED_TRACE("boss" + std::to_string(c.arena) + ".json");
+        const ArenaOutcome out = PlayArena(c.arena);
+        EXPECT_TRUE(out.portal);
+        EXPECT_FALSE(out.died);
+        EXPECT_EQ(out.keys, 3);
+        EXPECT_EQ(out.sceneHeld, c.heldByAScene);
+        EXPECT_TRUE(out.encounterDone);
+    }
 }

@@ -53,10 +53,15 @@ LevelSession::LevelSession(int levelNumber, const std::string& levelFile) {
 
 int LevelSession::LevelNumberOf(const std::string& levelFile, std::string& error) {
     engine::ContentReader::Json j;
-    if (!engine::ContentReader::Read(levelFile, j, error)) return 0;
-    if (!j.is_object() || !j.contains("number") || !j["number"].is_number_integer()) {
-        error = levelFile + ": no level \"number\"";
-        return 0;
+    if (!engine::ContentReader::Read(levelFile, j, error)) return -1;
+    if (!j.is_object()) {
+        error = levelFile + ": not a level or scene file";
+        return -1;
+    }
+    if (!j.contains("number")) return 0;  // a test scene, as the boss arenas
+    if (!j["number"].is_number_integer() || j["number"].get<int>() < 1) {
+        error = levelFile + ": the level \"number\" is not a whole number from 1";
+        return -1;
     }
     return j["number"].get<int>();
 }

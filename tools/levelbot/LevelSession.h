@@ -35,7 +35,8 @@ public:
     /// is loaded at the build index its number gives, number + 1; with 0, a test scene outside the
     /// list, at none); an empty file is the build list's.
     LevelSession(int levelNumber, const std::string& levelFile);
-    /// The "number" of a level file; 0 with `error` set when the file has none or does not read.
+    /// The "number" of a level file; 0 for a test scene (a file without one, as the boss arenas);
+    /// -1 with `error` set when the file does not read or its number is not a whole number from 1.
     static int LevelNumberOf(const std::string& levelFile, std::string& error);
     ~LevelSession();
     LevelSession(const LevelSession&) = delete;

@@ -30,7 +30,7 @@
 //       the rabbit, through the route's lines after `checkpoint K`, and T holds P and the rest.
 //   levelbot --level N [--checkpoint K] --trace T   replays the tap list T and prints the path.
 //   --level-file content/levels/levelN.json instead of --level N: a level not in the build list
-//       yet (its number from the file).
+//       yet (its number from the file), or a test scene without a number (content/levels/boss2.json).
 // A tap that falls while the game-over panel shows presses its Continue button.
 // Tap frames count from the level's load, so a checkpoint run's first tap comes after the frame
 // the continue happened in.
@@ -251,7 +251,8 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
             t.Update(s);
         }
         game::PlayerController* p = s.player();
-        const double stopped = p && p->playerStop && !p->gameOver ? 1 : 0;
+        // A boss scene holds the rabbit too, but no tap ends it: it is not waiting.
+        const double stopped = p && p->playerStop && !p->gameOver && !p->cutscene ? 1 : 0;
         std::vector<double> scores = ForkAll(static_cast<int>(d.candidates.size()), o.jobs, [&](int i) {
             int c = d.candidates[static_cast<size_t>(i)];
             // The frames a second tap may fall in, after the first one (or after the window).
@@ -341,7 +342,7 @@ int main(int argc, char** argv) {
     std::string routePath, outPath;
     auto* levelOption = app.add_option("--level", o.level, "Level number (of the build list)");
     app.add_option("--level-file", gLevelFile,
-                   "A level file not in the build list yet (its number from the file)")
+                   "A level file not in the build list yet (its number from the file) or a test scene")
         ->excludes(levelOption)
         ->check(CLI::ExistingFile);
     std::string prefixPath;
@@ -373,7 +374,7 @@ int main(int argc, char** argv) {
     if (!gLevelFile.empty()) {
         std::string error;
         o.level = levelbot::LevelSession::LevelNumberOf(gLevelFile, error);
-        if (o.level <= 0) {
+        if (o.level < 0) {
             std::fprintf(stderr, "levelbot: %s\n", error.c_str());
             return 2;
         }
@@ -482,13 +483,16 @@ int main(int argc, char** argv) {
         const int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots, stomps);
         if (end <= 0) return -1;
         std::ofstream out(outPath);
-        out << "# level " << o.level;
+        if (o.level > 0)
+            out << "# level " << o.level;
+        else
+            out << "# " << gLevelFile;
         if (!gPrefix.empty())
             out << " dying and continuing at checkpoint " << checkpoint;
         else if (checkpoint > 0)
             out << " from checkpoint " << checkpoint;
-        out << ": " << taps.size() << " taps; portal at frame " << end << " (" << keys << " keys, " << carrots
-            << " carrots, " << stomps << " stomps). Written by levelbot.\n";
+        out << ": " << gPrefix.size() + taps.size() << " taps; portal at frame " << end << " (" << keys
+            << " keys, " << carrots << " carrots, " << stomps << " stomps). Written by levelbot.\n";
         for (int f : gPrefix) out << f << "\n";
         for (int f : taps) out << f << "\n";
         out.close();

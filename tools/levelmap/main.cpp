@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     if (!levelFile.empty()) {
         std::string error;
         level = levelbot::LevelSession::LevelNumberOf(levelFile, error);
-        if (level <= 0) {
+        if (level < 0) {
             std::fprintf(stderr, "levelmap: %s\n", error.c_str());
             return 2;
         }
