@@ -428,8 +428,9 @@ int main(int argc, char** argv) {
             window.RequestQuit();
         };
     }
-    // A replay taps where the recording did: low on the left, clear of the interface's buttons. A
-    // run played from a file or the store is not the player's own: it never becomes their best.
+    // A replay taps where the recording did: low on the left, clear of the interface's buttons, and on
+    // the game-over panel's Continue while that is up. A run played from a file or the store is not
+    // the player's own: it never becomes their best.
     if (replaying) {
         replay.Attach(engine);
         engine::SceneManager::SetDeterministicLoads(true);

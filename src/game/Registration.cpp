@@ -1,6 +1,7 @@
 #include "game/Registration.h"
 
 #include "engine/core/Reflection.h"
+#include "game/bosses/RegisterBosses.h"
 #include "game/camera/RegisterCamera.h"
 #include "game/enemies/RegisterEnemies.h"
 #include "game/hud/RegisterHud.h"
@@ -22,6 +23,7 @@ void RegisterComponents(engine::TypeRegistry& registry) {
         RegisterCamera(r);
         RegisterHud(r);
         RegisterEnemies(r);
+        RegisterBosses(r);
         RegisterMenu(r);
     });
 }

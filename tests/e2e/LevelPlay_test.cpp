@@ -2,10 +2,14 @@
 // (tests/e2e/levels/levelN.taps, found with tools/levelbot): start tap to portal through the real
 // level content, then out through the end-of-level panel's buttons, and checks what the progress
 // store kept. Every checkpoint of such a level has its own recorded run (levelN.cpK.taps) from
-// where a continue after a death leaves the rabbit; each must reach the portal too. A new level
-// joins by its build-list entry and its tap lists alone.
+// where a continue after a death leaves the rabbit; each must reach the portal too. A level may
+// also have a run that dies once, continues at its checkpoint and still finishes
+// (levelN.death.taps). A new level joins by its build-list entry and its tap lists alone; a level
+// file (content/levels/levelN.json) made before the levels ahead of it are in the build list is
+// played from its file, with the same tap lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -23,6 +27,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
+#include "engine/core/ContentReader.h"
+#include "engine/core/Resources.h"
 #include "game/services/GPGContainer.h"
 #include "game/services/SavingScript.h"
 
@@ -39,30 +45,67 @@ std::string TapsPath(int level, int checkpoint = 0) {
     return std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/" + name + ".taps";
 }
 
-// The levels of the build list (level n at build index n + 1) that have a tap list.
-std::vector<int> LevelsWithTapLists() {
-    std::vector<int> levels;
+std::string DeathTapsPath(int level) {
+    return std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level" + std::to_string(level) + ".death.taps";
+}
+
+// A level to play: from the build list (`file` empty), or from its level file while the levels
+// before it are not all in the list yet.
+struct PlayedLevel {
+    int level = 0;
+    std::string file;
+};
+
+void PrintTo(const PlayedLevel& l, std::ostream* os) {
+    *os << "level " << l.level << (l.file.empty() ? "" : " from " + l.file);
+}
+
+// The levels of the build list (level n at build index n + 1) that have a tap list, then the level
+// files beyond the list that have one.
+std::vector<PlayedLevel> LevelsWithTapLists() {
+    std::vector<PlayedLevel> levels;
     engine::Engine e;
     e.GetSystem<engine::SceneManager>();
-    for (int index = 2; index < engine::SceneManager::sceneCountInBuildSettings(); ++index)
-        if (fs::exists(TapsPath(index - 1))) levels.push_back(index - 1);
+    const int listed = engine::SceneManager::sceneCountInBuildSettings();
+    for (int index = 2; index < listed; ++index)
+        if (fs::exists(TapsPath(index - 1))) levels.push_back({index - 1, ""});
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(engine::Resources::ContentPath("levels"), ec)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || name.rfind("level", 0) != 0) continue;
+        engine::ContentReader::Json j;
+        std::string error;
+        if (!engine::ContentReader::Read(entry.path().string(), j, error) || !j.contains("number")) continue;
+        const int n = j["number"].get<int>();
+        if (n + 1 >= listed && fs::exists(TapsPath(n))) levels.push_back({n, entry.path().string()});
+    }
+    std::sort(levels.begin(), levels.end(), [](auto& a, auto& b) { return a.level < b.level; });
     return levels;
 }
 
 struct CheckpointRun {
-    int level, checkpoint;
+    PlayedLevel played;
+    int checkpoint;
 };
 
 void PrintTo(const CheckpointRun& r, std::ostream* os) {
-    *os << "level " << r.level << ", checkpoint " << r.checkpoint;
+    PrintTo(r.played, os);
+    *os << ", checkpoint " << r.checkpoint;
 }
 
 std::vector<CheckpointRun> CheckpointRuns() {
     std::vector<CheckpointRun> runs;
-    for (int level : LevelsWithTapLists())
+    for (const PlayedLevel& l : LevelsWithTapLists())
         for (int k = 1; k <= kMaxCheckpoints; ++k)
-            if (fs::exists(TapsPath(level, k))) runs.push_back({level, k});
+            if (fs::exists(TapsPath(l.level, k))) runs.push_back({l, k});
     return runs;
+}
+
+std::vector<PlayedLevel> LevelsWithDeathRuns() {
+    std::vector<PlayedLevel> levels;
+    for (const PlayedLevel& l : LevelsWithTapLists())
+        if (fs::exists(DeathTapsPath(l.level))) levels.push_back(l);
+    return levels;
 }
 
 // Screen centre of an active widget, or (-1, -1) when it is not shown.
@@ -136,24 +179,26 @@ bool Achieved(const char* id) {
     return false;
 }
 
-class LevelPlay : public ::testing::TestWithParam<int> {};
+class LevelPlay : public ::testing::TestWithParam<PlayedLevel> {};
 class LevelCheckpointPlay : public ::testing::TestWithParam<CheckpointRun> {};
+class LevelDeathPlay : public ::testing::TestWithParam<PlayedLevel> {};
 
 }  // namespace
 
 TEST(LevelPlayList, TheBuildListHasLevelsWithTapLists) {
     // The test programs below find their levels here: an empty list would make them vanish.
-    const std::vector<int> levels = LevelsWithTapLists();
+    const std::vector<PlayedLevel> levels = LevelsWithTapLists();
     ASSERT_FALSE(levels.empty());
-    EXPECT_EQ(levels.front(), 1);
+    EXPECT_EQ(levels.front().level, 1);
+    EXPECT_TRUE(levels.front().file.empty());
 }
 
 TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
-    const int level = GetParam();
+    const int level = GetParam().level;
     std::vector<int> taps = ReadTapsOrFail(TapsPath(level));
     ASSERT_FALSE(taps.empty());
 
-    levelbot::LevelSession s(level);
+    levelbot::LevelSession s(level, GetParam().file);
     ASSERT_TRUE(s.loaded()) << s.error();
     game::SavingScript* store = s.store();
     ASSERT_NE(store, nullptr);
@@ -186,8 +231,11 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
     if (killed > 0) {
         EXPECT_TRUE(Achieved(game::GPGContainer::achievement_crush_it_1));
     }
-    std::printf("level %d: %zu taps, portal at frame %d (%.1f s), %d carrots, %d stomps, %d wall hits\n", level,
-                taps.size(), s.frame(), s.frame() / 60.0, carrots, killed, facing.wallHits);
+    if (const char* completion = game::GPGContainer::ForCompletedLevel(level)) {
+        EXPECT_TRUE(Achieved(completion)) << completion;
+    }
+    std::printf("level %d: %zu taps, portal at frame %d (%.1f s), %d carrots, %d stomps, %d wall hits\n",
+                level, taps.size(), s.frame(), s.frame() / 60.0, carrots, killed, facing.wallHits);
 
     // The end-of-level panel comes up; its next button leads back to the menu. A level that asks
     // for a rating first shows the rate window: "later" closes it and goes on.
@@ -215,8 +263,8 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
 }
 
 TEST_P(LevelPlay, EveryCheckpointHasARecordedRunFromIt) {
-    const int level = GetParam();
-    levelbot::LevelSession s(level);
+    const int level = GetParam().level;
+    levelbot::LevelSession s(level, GetParam().file);
     ASSERT_TRUE(s.loaded()) << s.error();
     int checkpoints = 0;
     for (int k = 1; k <= kMaxCheckpoints; ++k) {
@@ -229,17 +277,19 @@ TEST_P(LevelPlay, EveryCheckpointHasARecordedRunFromIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, LevelPlay, ::testing::ValuesIn(LevelsWithTapLists()),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                             return "Level" + std::to_string(i.param);
+                         [](const ::testing::TestParamInfo<PlayedLevel>& i) {
+                             return "Level" + std::to_string(i.param.level) +
+                                    (i.param.file.empty() ? "" : "File");
                          });
 
 // From each checkpoint, standing there as a continue leaves the rabbit (levers and sand put back),
 // a recorded run reaches the portal: no checkpoint is a trap.
 TEST_P(LevelCheckpointPlay, FromTheCheckpointARecordedRunReachesThePortal) {
-    const auto [level, checkpoint] = GetParam();
+    const auto [played, checkpoint] = GetParam();
+    const int level = played.level;
     std::vector<int> taps = ReadTapsOrFail(TapsPath(level, checkpoint));
     ASSERT_FALSE(taps.empty());
-    levelbot::LevelSession s(level);
+    levelbot::LevelSession s(level, played.file);
     ASSERT_TRUE(s.loaded()) << s.error();
     ASSERT_TRUE(s.StartAtCheckpoint(checkpoint)) << s.error();
     game::PlayerController* p = s.player();
@@ -271,8 +321,50 @@ TEST_P(LevelCheckpointPlay, FromTheCheckpointARecordedRunReachesThePortal) {
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelCheckpointPlay);
 INSTANTIATE_TEST_SUITE_P(BuildList, LevelCheckpointPlay, ::testing::ValuesIn(CheckpointRuns()),
                          [](const ::testing::TestParamInfo<CheckpointRun>& i) {
-                             return "Level" + std::to_string(i.param.level) + "Checkpoint" +
+                             return "Level" + std::to_string(i.param.played.level) +
+                                    (i.param.played.file.empty() ? "" : "File") + "Checkpoint" +
                                     std::to_string(i.param.checkpoint);
+                         });
+
+// A run that dies once (in a boss level: during the encounter), continues on the game-over panel's
+// button, stands at its checkpoint and still reaches the portal.
+TEST_P(LevelDeathPlay, ARunThatDiesOnceContinuesAndStillFinishes) {
+    const int level = GetParam().level;
+    std::vector<int> taps = ReadTapsOrFail(DeathTapsPath(level));
+    levelbot::LevelSession s(level, GetParam().file);
+    ASSERT_TRUE(s.loaded()) << s.error();
+    s.PlayRun(taps);
+    game::PlayerController* p = s.player();
+    ASSERT_NE(p, nullptr);
+    int deaths = 0, continues = 0;
+    bool dead = false;
+    engine::Vec2 diedAt{};
+    int checkpointAtDeath = 0;
+    const bool completed = RunUntil(s, kMaxFrames, [&] {
+        if (p->gameOver && !dead) {
+            ++deaths;
+            diedAt = s.RabbitPos();
+            checkpointAtDeath = p->activeCheckpoint;
+        }
+        if (!p->gameOver && dead) ++continues;
+        dead = p->gameOver;
+        return p->lvlCompleted;
+    });
+    ASSERT_TRUE(completed) << "level " << level << ": no portal by frame " << s.frame() << ", rabbit at ("
+                           << s.RabbitPos().x << ", " << s.RabbitPos().y << "), deaths " << deaths;
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(continues, 1);
+    EXPECT_GT(checkpointAtDeath, 0) << "the death came before any checkpoint";
+    std::printf(
+        "level %d: died once at (%.0f, %.0f) after checkpoint %d, continued, portal at frame %d, %d keys\n",
+        level, diedAt.x, diedAt.y, checkpointAtDeath, s.frame(), s.ui()->keysCollected);
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelDeathPlay);
+INSTANTIATE_TEST_SUITE_P(BuildList, LevelDeathPlay, ::testing::ValuesIn(LevelsWithDeathRuns()),
+                         [](const ::testing::TestParamInfo<PlayedLevel>& i) {
+                             return "Level" + std::to_string(i.param.level) +
+                                    (i.param.file.empty() ? "" : "File");
                          });
 
 // A death after the first checkpoint: the game-over panel's Continue (tapped on screen) brings the

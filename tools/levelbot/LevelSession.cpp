@@ -1,10 +1,15 @@
 #include "LevelSession.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/ContentReader.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputActions.h"
 #include "engine/input/TapList.h"
@@ -26,14 +31,39 @@ void LevelSession::RegisterTypes() {
     (void)done;
 }
 
-LevelSession::LevelSession(int levelNumber) {
+LevelSession::LevelSession(int levelNumber) : LevelSession(levelNumber, std::string{}) {}
+
+LevelSession::LevelSession(int levelNumber, const std::string& levelFile) {
     RegisterTypes();
     engine_ = std::make_unique<engine::Engine>();
     replay_.Attach(*engine_);
     engine_->GetSystem<engine::SceneManager>();
     engine::SceneManager::SetDeterministicLoads(true);
-    loaded_ = engine::SceneManager::LoadScene(levelNumber + 1);
-    if (!loaded_) error_ = engine::SceneManager::lastError();
+    if (levelFile.empty()) {
+        loaded_ = engine::SceneManager::LoadScene(levelNumber + 1);
+        if (!loaded_) error_ = engine::SceneManager::lastError();
+        return;
+    }
+    // Built where the build list would put it, so the level reads its own number from its place.
+    std::unique_ptr<engine::Scene> scene =
+        engine::SceneLoader::LoadScene(levelFile, levelNumber > 0 ? levelNumber + 1 : -1, error_);
+    loaded_ = scene != nullptr;
+    if (loaded_) engine_->QueueActiveScene(std::move(scene));
+}
+
+int LevelSession::LevelNumberOf(const std::string& levelFile, std::string& error) {
+    engine::ContentReader::Json j;
+    if (!engine::ContentReader::Read(levelFile, j, error)) return -1;
+    if (!j.is_object()) {
+        error = levelFile + ": not a level or scene file";
+        return -1;
+    }
+    if (!j.contains("number")) return 0;  // a test scene, as the boss arenas
+    if (!j["number"].is_number_integer() || j["number"].get<int>() < 1) {
+        error = levelFile + ": the level \"number\" is not a whole number from 1";
+        return -1;
+    }
+    return j["number"].get<int>();
 }
 
 LevelSession::~LevelSession() {
@@ -78,6 +108,30 @@ void LevelSession::TapAt(int frame, engine::Vec2 pixels) {
 
 void LevelSession::KeyAt(int frame, engine::Key key) {
     replay_.Key(frame, key);
+}
+
+void LevelSession::PlayRun(const std::vector<int>& taps) {
+    for (int t : taps) replay_.Tap(t);
+}
+
+bool LevelSession::PlayRunUntilReady(const std::vector<int>& taps) {
+    PlayRun(taps);
+    const int last = taps.empty() ? frame() : taps.back();
+    const int ready = last + static_cast<int>(std::ceil(kContinueHold / kFrame)) + 1;
+    constexpr int kLongestWait = 600;
+    game::PlayerController* p = player();
+    auto standing = [&] { return p && p->playerStop && !p->gameOver && p->groundState.groundTouch; };
+    while (frame() < ready || (frame() < ready + kLongestWait && !standing())) Frame();
+    if (!standing()) {
+        error_ =
+            "after the run's last tap (frame " + std::to_string(last) + ") the rabbit does not stand ready";
+        return false;
+    }
+    return true;
+}
+
+engine::Vec2 LevelSession::ContinueButton() const {
+    return game::TapReplay::ContinueButtonOf(ui());
 }
 
 void LevelSession::Frame() {

@@ -31,6 +31,13 @@ public:
     static void RegisterTypes();
 
     explicit LevelSession(int levelNumber);
+    /// Level `levelNumber` from `levelFile` (a level file that need not be in the build list yet: it
+    /// is loaded at the build index its number gives, number + 1; with 0, a test scene outside the
+    /// list, at none); an empty file is the build list's.
+    LevelSession(int levelNumber, const std::string& levelFile);
+    /// The "number" of a level file; 0 for a test scene (a file without one, as the boss arenas);
+    /// -1 with `error` set when the file does not read or its number is not a whole number from 1.
+    static int LevelNumberOf(const std::string& levelFile, std::string& error);
     ~LevelSession();
     LevelSession(const LevelSession&) = delete;
     LevelSession& operator=(const LevelSession&) = delete;
@@ -55,6 +62,17 @@ public:
     void KeyAt(int frame, engine::Key key);
     /// Forgets every tap not yet made.
     void ClearTaps() { replay_.Clear(); }
+    /// Plays a recorded run: a tap at each of `taps` (frames > the current frame), made as a
+    /// player makes it (see `game::TapReplay`): on the game-over panel's Continue button while that
+    /// panel is up. A run that dies and continues is one list.
+    void PlayRun(const std::vector<int>& taps);
+    /// Plays `taps` (as `PlayRun`) to the last one and on until the rabbit stands ready for its
+    /// start tap: a run that died and continued, to where the next part of the run begins. False
+    /// with `error()` set when the rabbit is not standing ready by then.
+    bool PlayRunUntilReady(const std::vector<int>& taps);
+    /// The screen centre of the game-over panel's Continue button while it can be pressed, else
+    /// (-1, -1).
+    engine::Vec2 ContinueButton() const;
     /// Runs frames until the engine's frame count is `frame`.
     void RunTo(int frame);
     void Frame();

@@ -15,7 +15,7 @@ public:
         enum Kind { Place, Key, Stomp, Portal } kind = Place;
         engine::Vec2 pos{};
         std::string enemy;  ///< Stomp: the enemy's object name
-        int line = 0;  ///< line of the route file
+        int line = 0;       ///< line of the route file
     };
 
     /// Reads a route file. False with `error` set to one line, "file:line: problem", when a line

@@ -24,7 +24,14 @@
 //       back, waiting for the start tap; see LevelSession::StartAtCheckpoint), through the route's
 //       lines after `checkpoint K`. Every checkpoint of a level gets such a run: the level play
 //       test replays each one and wants the portal.
+//   levelbot --level N --checkpoint K --prefix P --route R --out T
+//       a run that dies and continues: P is the beginning of a run that dies after checkpoint K
+//       and taps the game-over panel's Continue; the search goes on from where the continue leaves
+//       the rabbit, through the route's lines after `checkpoint K`, and T holds P and the rest.
 //   levelbot --level N [--checkpoint K] --trace T   replays the tap list T and prints the path.
+//   --level-file content/levels/levelN.json instead of --level N: a level not in the build list
+//       yet (its number from the file), or a test scene without a number (content/levels/boss2.json).
+// A tap that falls while the game-over panel shows presses its Continue button.
 // Tap frames count from the level's load, so a checkpoint run's first tap comes after the frame
 // the continue happened in.
 //
@@ -65,13 +72,23 @@ namespace {
 
 using Waypoint = levelbot::Route::Waypoint;
 
-// Where every session of this search starts: the level's start (0) or a checkpoint.
+// Where every session of this search starts: the level's start (0) or a checkpoint, or where a
+// recorded beginning (a run that died and continued) leaves the rabbit.
 int gCheckpoint = 0;
+std::vector<int> gPrefix;
+// The level file when the level is not (yet) in the build list.
+std::string gLevelFile;
+
+bool Ready(levelbot::LevelSession& s) {
+    if (!s.loaded()) return false;
+    if (!gPrefix.empty()) return s.PlayRunUntilReady(gPrefix);
+    return gCheckpoint == 0 || s.StartAtCheckpoint(gCheckpoint);
+}
 
 // A session at the search's starting point. Exits the (forked) process when it cannot be had:
 // main checked it once before the search.
 void Prepare(levelbot::LevelSession& s) {
-    if (!s.loaded() || (gCheckpoint > 0 && !s.StartAtCheckpoint(gCheckpoint))) _exit(3);
+    if (!Ready(s)) _exit(3);
 }
 
 // The named enemy while it can still be stomped: present and not tagged "EnemyDied".
@@ -223,7 +240,7 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
     pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
-        levelbot::LevelSession s(level);
+        levelbot::LevelSession s(level, gLevelFile);
         Prepare(s);
         Tracker t{&route};
         for (int f : taps) s.TapAt(f);
@@ -234,7 +251,8 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
             t.Update(s);
         }
         game::PlayerController* p = s.player();
-        const double stopped = p && p->playerStop && !p->gameOver ? 1 : 0;
+        // A boss scene holds the rabbit too, but no tap ends it: it is not waiting.
+        const double stopped = p && p->playerStop && !p->gameOver && !p->cutscene ? 1 : 0;
         std::vector<double> scores = ForkAll(static_cast<int>(d.candidates.size()), o.jobs, [&](int i) {
             int c = d.candidates[static_cast<size_t>(i)];
             // The frames a second tap may fall in, after the first one (or after the window).
@@ -299,7 +317,7 @@ Decision Decide(int level, const std::vector<Waypoint>& route, const std::vector
 // Replays the taps to the end: the frame the level was completed, keys, carrots and enemies
 // stomped, or -1.
 int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, int& carrots, int& stomps) {
-    levelbot::LevelSession s(level);
+    levelbot::LevelSession s(level, gLevelFile);
     Prepare(s);
     for (int f : taps) s.TapAt(f);
     const int killedBefore = s.store() ? s.store()->killedEnemies : 0;
@@ -322,7 +340,15 @@ int main(int argc, char** argv) {
     CLI::App app{"levelbot: searches the tap frames that play a level through its route"};
     Options o;
     std::string routePath, outPath;
-    app.add_option("--level", o.level, "Level number")->required();
+    auto* levelOption = app.add_option("--level", o.level, "Level number (of the build list)");
+    app.add_option("--level-file", gLevelFile,
+                   "A level file not in the build list yet (its number from the file) or a test scene")
+        ->excludes(levelOption)
+        ->check(CLI::ExistingFile);
+    std::string prefixPath;
+    app.add_option("--prefix", prefixPath,
+                   "Begin with this recorded run (one that dies and continues at --checkpoint) and search "
+                   "on from where it leaves the rabbit; the tap list written holds both");
     app.add_option("--route", routePath, "Route file (wp x y / key x y / checkpoint n / portal)");
     int checkpoint = 0;
     app.add_option("--checkpoint", checkpoint, "Start at this checkpoint, as a continue does")
@@ -341,6 +367,28 @@ int main(int argc, char** argv) {
                    "Replay this tap list and print the rabbit's path instead of searching");
     app.add_option("--trace-every", traceEvery, "Frames between trace lines");
     CLI11_PARSE(app, argc, argv);
+    if (gLevelFile.empty() && levelOption->count() == 0) {
+        std::fprintf(stderr, "levelbot: --level N or --level-file FILE is needed\n");
+        return 2;
+    }
+    if (!gLevelFile.empty()) {
+        std::string error;
+        o.level = levelbot::LevelSession::LevelNumberOf(gLevelFile, error);
+        if (o.level < 0) {
+            std::fprintf(stderr, "levelbot: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!prefixPath.empty()) {
+        std::string error;
+        gPrefix = levelbot::ReadTaps(prefixPath, &error);
+        if (!error.empty() || gPrefix.empty() || checkpoint == 0) {
+            std::fprintf(stderr,
+                         "levelbot: --prefix needs a tap list and the --checkpoint it continues at%s%s\n",
+                         error.empty() ? "" : ": ", error.c_str());
+            return 2;
+        }
+    }
 
     levelbot::Route routeFile;
     std::vector<Waypoint> route;
@@ -365,8 +413,8 @@ int main(int argc, char** argv) {
     gCheckpoint = checkpoint;
     {
         // The starting point, checked once here: the forked sessions rely on it.
-        levelbot::LevelSession s(o.level);
-        if (!s.loaded() || (checkpoint > 0 && !s.StartAtCheckpoint(checkpoint))) {
+        levelbot::LevelSession s(o.level, gLevelFile);
+        if (!Ready(s)) {
             std::fprintf(stderr, "level %d: %s\n", o.level, s.error().c_str());
             return 2;
         }
@@ -385,9 +433,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        levelbot::LevelSession s(o.level);
-        Prepare(s);
-        for (int f : traceTaps) s.TapAt(f);
+        levelbot::LevelSession s(o.level, gLevelFile);
+        if (!s.loaded()) return 3;
+        gPrefix.clear();  // the traced list holds the whole run
+        gCheckpoint = checkpoint;
+        if (checkpoint > 0) Prepare(s);
+        s.PlayRun(traceTaps);
         while (s.frame() < o.maxFrames) {
             s.Frame();
             game::PlayerController* p = s.player();
@@ -417,8 +468,8 @@ int main(int argc, char** argv) {
     std::vector<int> taps;
     std::vector<std::set<int>> banned(1);  // per tap index: frames refused after the taps before it
     int from = 2;
-    if (checkpoint > 0) {
-        levelbot::LevelSession s(o.level);
+    if (checkpoint > 0 || !gPrefix.empty()) {
+        levelbot::LevelSession s(o.level, gLevelFile);
         Prepare(s);
         from = s.frame() + 1;
     }
@@ -432,10 +483,17 @@ int main(int argc, char** argv) {
         const int end = Verify(o.level, taps, o.maxFrames + 600, keys, carrots, stomps);
         if (end <= 0) return -1;
         std::ofstream out(outPath);
-        out << "# level " << o.level;
-        if (checkpoint > 0) out << " from checkpoint " << checkpoint;
-        out << ": " << taps.size() << " taps; portal at frame " << end << " (" << keys << " keys, " << carrots
-            << " carrots, " << stomps << " stomps). Written by levelbot.\n";
+        if (o.level > 0)
+            out << "# level " << o.level;
+        else
+            out << "# " << gLevelFile;
+        if (!gPrefix.empty())
+            out << " dying and continuing at checkpoint " << checkpoint;
+        else if (checkpoint > 0)
+            out << " from checkpoint " << checkpoint;
+        out << ": " << gPrefix.size() + taps.size() << " taps; portal at frame " << end << " (" << keys
+            << " keys, " << carrots << " carrots, " << stomps << " stomps). Written by levelbot.\n";
+        for (int f : gPrefix) out << f << "\n";
         for (int f : taps) out << f << "\n";
         out.close();
         if (!out) {

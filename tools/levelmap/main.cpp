@@ -2,6 +2,7 @@
 // judged at a glance and a route compared before and after a change.
 //
 //   levelmap --level N --out map.png [--taps levelN.taps] [--scale 1.5] [--rows 4]
+//   levelmap --level-file content/levels/levelN.json ...   a level not in the build list yet
 //
 // `--rows` cuts a long level into that many strips stacked top to bottom, so it can be looked at
 // whole on a screen.
@@ -54,8 +55,8 @@ struct Run {
     bool completed = false;
 };
 
-// The map's size in world units, from the level file (the map's bottom-left corner is the origin).
-bool MapSize(const std::string& file, float& width, float& height, std::string& error) {
+// The map's size in world units and where its bottom-left corner stands, from the level file.
+bool MapSize(const std::string& file, float& width, float& height, engine::Vec2& corner, std::string& error) {
     std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
@@ -68,12 +69,16 @@ bool MapSize(const std::string& file, float& width, float& height, std::string& 
         j.contains("tileSize") && j["tileSize"].is_number() ? j["tileSize"].get<float>() : 18.0f;
     width = static_cast<float>(j["map"][0].get<std::string>().size()) * tile;
     height = static_cast<float>(j["map"].size()) * tile;
+    corner = {0, 0};
+    if (j.contains("origin") && j["origin"].is_array() && j["origin"].size() == 2 &&
+        j["origin"][0].is_number() && j["origin"][1].is_number())
+        corner = {j["origin"][0].get<float>(), j["origin"][1].get<float>()};
     return true;
 }
 
 Run Replay(levelbot::LevelSession& s, const std::vector<int>& taps, int maxFrames) {
     Run run;
-    for (int f : taps) s.TapAt(f);
+    s.PlayRun(taps);  // a run that dies presses the game-over panel's Continue, as a player does
     run.lives.emplace_back();
     size_t nextTap = 0;
     int keys = 0, checkpoint = 0;
@@ -203,9 +208,13 @@ int main(int argc, char** argv) {
     float scale = 1.0f;
     int maxFrames = 7200;
     int rows = 1;
-    app.add_option("--level", level, "the level to draw")
-        ->required()
-        ->check(CLI::Range(1, game::LevelRules::kLevelCount));
+    auto* levelOption = app.add_option("--level", level, "the level to draw (of the build list)")
+                            ->check(CLI::Range(1, game::LevelRules::kLevelCount));
+    std::string levelFile;
+    app.add_option("--level-file", levelFile,
+                   "a level file not in the build list yet (its number from the file)")
+        ->excludes(levelOption)
+        ->check(CLI::ExistingFile);
     app.add_option("--out", out, "the PNG to write")->required();
     app.add_option("--taps", tapsFile,
                    "a recorded tap list to replay and draw (tests/e2e/levels/levelN.taps)");
@@ -217,6 +226,18 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
     engine::Log::SetConsoleEnabled(false);
+    if (levelFile.empty() && levelOption->count() == 0) {
+        std::fprintf(stderr, "levelmap: --level N or --level-file FILE is needed\n");
+        return 2;
+    }
+    if (!levelFile.empty()) {
+        std::string error;
+        level = levelbot::LevelSession::LevelNumberOf(levelFile, error);
+        if (level < 0) {
+            std::fprintf(stderr, "levelmap: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     std::vector<int> taps;
     if (!tapsFile.empty()) {
@@ -228,19 +249,23 @@ int main(int argc, char** argv) {
         }
     }
 
-    levelbot::LevelSession session(level);
+    levelbot::LevelSession session(level, levelFile);
     if (!session.loaded()) {
         std::fprintf(stderr, "levelmap: %s\n", session.error().c_str());
         return 2;
     }
     float mapW = 0, mapH = 0;
+    engine::Vec2 corner{};
     std::string error;
-    if (!MapSize(engine::SceneManager::ScenePath(game::LevelRules::BuildIndexOf(level)), mapW, mapH, error)) {
+    const std::string file = levelFile.empty()
+                                 ? engine::SceneManager::ScenePath(game::LevelRules::BuildIndexOf(level))
+                                 : levelFile;
+    if (!MapSize(file, mapW, mapH, corner, error)) {
         std::fprintf(stderr, "levelmap: %s\n", error.c_str());
         return 2;
     }
     const float margin = 18;
-    const engine::Vec2 origin{-margin, -margin};
+    const engine::Vec2 origin{corner.x - margin, corner.y - margin};
     const float worldW = mapW + 2 * margin, worldH = mapH + 2 * margin;
     scale = std::min(scale, 16384.0f / worldW);
     const int width = static_cast<int>(std::ceil(worldW * scale));

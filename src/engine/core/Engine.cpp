@@ -384,8 +384,8 @@ void Engine::SetApplicationPaused(bool paused) {
 
 void Engine::AddInvoke(Behaviour& owner, std::string_view name, double delay, double interval,
                        std::function<void()> fn) {
-    invokes_.push_back({&owner, owner.handleIndex(), owner.handleGeneration(), std::string(name),
-                        time_ + delay, interval, std::move(fn)});
+    invokes_.push_back({&owner, owner.handleIndex(), owner.handleGeneration(), CallName(name), time_ + delay,
+                        interval, std::move(fn)});
 }
 
 void Engine::CancelInvokes(const Behaviour& owner, std::string_view name, bool all) {
@@ -437,7 +437,7 @@ CoroutineHandle Engine::AddCoroutine(Behaviour& owner, std::string_view name, Ro
         return {};
     }
     uint64_t id = nextCoroutineId_++;
-    coroutines_.push_back({&owner, std::string(name), id, h, frameCount_, time_});
+    coroutines_.push_back({&owner, CallName(name), id, h, frameCount_, time_});
     // The first step runs now, inside the start call.
     size_t idx = coroutines_.size() - 1;
     if (!Step(coroutines_[idx])) {
@@ -467,9 +467,9 @@ bool Engine::Step(CoroutineRecord& rec) {
         try {
             std::rethrow_exception(h.promise().error);
         } catch (const std::exception& e) {
-            Log::Error("routine '" + r.name + "' failed: " + e.what());
+            Log::Error("routine '" + std::string(r.name.view()) + "' failed: " + e.what());
         } catch (...) {
-            Log::Error("routine '" + r.name + "' failed");
+            Log::Error("routine '" + std::string(r.name.view()) + "' failed");
         }
         return false;
     }

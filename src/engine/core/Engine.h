@@ -1,7 +1,10 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -112,10 +115,28 @@ public:
     bool HasCoroutine(const Behaviour& owner, std::string_view name) const;
 
 private:
+    // The name of a delayed call or routine, kept in place when it is short (as the game's method
+    // names are), so that scheduling one in a running frame makes nothing on the heap.
+    struct CallName {
+        std::array<char, 40> inline_{};
+        size_t size = 0;
+        std::string long_;  // names longer than inline_
+        CallName() = default;
+        explicit CallName(std::string_view s) : size(s.size()) {
+            if (s.size() <= inline_.size())
+                std::copy(s.begin(), s.end(), inline_.begin());
+            else
+                long_.assign(s);
+        }
+        std::string_view view() const {
+            return size <= inline_.size() ? std::string_view(inline_.data(), size) : std::string_view(long_);
+        }
+        bool operator==(std::string_view o) const { return view() == o; }
+    };
     struct InvokeRecord {
         Behaviour* owner;
         uint32_t ownerIndex, ownerGen;
-        std::string name;
+        CallName name;
         double due;
         double interval;  // < 0: once
         std::function<void()> fn;
@@ -123,7 +144,7 @@ private:
     };
     struct CoroutineRecord {
         Behaviour* owner;
-        std::string name;
+        CallName name;
         uint64_t id;
         Routine::Handle handle;
         int waitFrame;    // frame in which the current wait began

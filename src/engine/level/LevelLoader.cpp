@@ -117,18 +117,26 @@ public:
         if (!Terrain(*data)) return nullptr;
         for (Placement& p : objects_) data->objects.push_back(Instance(p));
         for (Placement& p : cells_) data->objects.push_back(Instance(p));
+        // The whole level stands at its origin: every top-level object moves with the map.
+        if (origin_.x != 0 || origin_.y != 0)
+            for (SceneData::Object& o : data->objects) {
+                const Vec3 at = o.position.value_or(Vec3{});
+                o.position = Vec3{at.x + origin_.x, at.y + origin_.y, at.z};
+            }
         return data;
     }
 
 private:
     bool ReadAll(const Json& j) {
         if (!j.is_object()) return Fail("", "a level is a JSON object {\"map\": [...], ...}");
-        static const std::set<std::string> kKeys = {"number", "tileSize", "base", "legend", "map", "objects"};
+        static const std::set<std::string> kKeys = {"number", "tileSize", "origin", "base",
+                                                    "legend", "map",      "objects"};
         for (auto& [key, value] : j.items())
             if (!kKeys.count(key))
-                return Fail(Pointer("", key),
-                            "unknown key " + Quote(key) +
-                                " in a level (expected number, tileSize, base, legend, map, objects)");
+                return Fail(
+                    Pointer("", key),
+                    "unknown key " + Quote(key) +
+                        " in a level (expected number, tileSize, origin, base, legend, map, objects)");
         if (j.contains("tileSize")) {
             const Json& t = j["tileSize"];
             const Range sizes = Range::Between(LevelLoader::kMinTileSize, LevelLoader::kMaxTileSize);
@@ -154,6 +162,15 @@ private:
                                     std::to_string(rows_.size()) + " cells of " + Number(tileSize_) +
                                     " world units: it reaches beyond the " + Number(Range::kWorldLimit) +
                                     " world units the physics can hold");
+        if (j.contains("origin")) {
+            if (!Vec(j["origin"], "/origin", origin_)) return false;
+            const double w = static_cast<double>(width_) * tileSize_,
+                         h = static_cast<double>(rows_.size()) * tileSize_;
+            if (!Range::World().Contains(origin_.x + w) || !Range::World().Contains(origin_.y + h))
+                return Fail("/origin", "a map at origin [" + Number(origin_.x) + ", " + Number(origin_.y) +
+                                           "] reaches beyond the " + Number(Range::kWorldLimit) +
+                                           " world units the physics can hold");
+        }
         if (j.contains("base") && !Base(j["base"])) return false;
         if (j.contains("objects") && !Objects(j["objects"])) return false;
         MapPlacements();
@@ -910,6 +927,7 @@ private:
     LoadContext ctx_;
     const LevelReaderRules& rules_;
     float tileSize_ = LevelLoader::kDefaultTileSize;
+    Vec2 origin_{};
     int number_ = 0;
     std::vector<std::string> rows_;
     size_t width_ = 0;

@@ -4,6 +4,7 @@
 #include "game/camera/CameraMovement.h"
 #include "game/camera/ParallaxBackground.h"
 #include "game/camera/ScreenShake.h"
+#include "game/camera/ZoomScaler.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterCamera(engine::TypeRegistry& registry) {
     registry.Add<CameraMovement>("CameraMovement");
     registry.Add<ParallaxBackground>("ParallaxBackground");
     registry.Add<ScreenShake>("ScreenShake");
+    registry.Add<ZoomScaler>("ZoomScaler");
 }
 
 }  // namespace game

@@ -64,7 +64,12 @@ void BarrelsInstantiate::StopSpawning() {
 }
 
 void BarrelsInstantiate::StartSpawning() {
-    if (!spawning) spawning = true;
+    if (!spawning && !silenced) spawning = true;
+}
+
+void BarrelsInstantiate::Silence() {
+    silenced = true;
+    spawning = false;
 }
 
 void BarrelsInstantiate::Reflect(engine::TypeBuilder<BarrelsInstantiate>& t) {
@@ -75,6 +80,7 @@ void BarrelsInstantiate::Reflect(engine::TypeBuilder<BarrelsInstantiate>& t) {
         .field("spawning", &BarrelsInstantiate::spawning)
         .method("StopSpawning", &BarrelsInstantiate::StopSpawning)
         .method("StartSpawning", &BarrelsInstantiate::StartSpawning)
+        .method("Silence", &BarrelsInstantiate::Silence)
         .method("AddToLists", &BarrelsInstantiate::AddToLists)
         .method("InstantiateBarrel", &BarrelsInstantiate::InstantiateBarrel);
 }

@@ -24,14 +24,18 @@ public:
 
 private:
     float spawnTimer = 0;
+    bool silenced = false;
     std::vector<engine::Ref<engine::GameObject>> barrelsList;
     engine::Ref<UI> ui;
 
 public:
     /// Throwing off (the pause panel opened).
     void StopSpawning();
-    /// Throwing on (every start tap and every resume).
+    /// Throwing on (every start tap and every resume), unless the stack has been silenced.
     void StartSpawning();
+    /// Throwing off for good: the stack's boss is defeated, and no later resume starts it again.
+    void Silence();
+    bool isSilenced() const { return silenced; }
     /// Fills the pool: 20 inactive copies of the template.
     void AddToLists();
     /// Throws the first barrel of the pool that is not out; nothing when all are out.

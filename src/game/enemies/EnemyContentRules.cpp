@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/bosses/Boss3Controller.h"
 #include "game/enemies/BarrelsInstantiate.h"
 #include "game/enemies/Enemy3Controller.h"
 #include "game/enemies/EnemyCheckers.h"
@@ -77,6 +78,8 @@ void EnemyContentRules::Check(const engine::Scene& scene, const std::string& fil
                 report(o, "checker of kind \"Enemy\" whose owner has no EnemyController");
             else if (c->enemyType == "Barrel" && !owner->GetComponent<barrelController>())
                 report(o, "checker of kind \"Barrel\" whose owner has no barrelController");
+            else if (c->enemyType == "Boss3" && !owner->GetComponent<Boss3Controller>())
+                report(o, "checker of kind \"Boss3\" whose owner has no Boss3Controller");
             else if (c->enemyType != "Enemy" && c->enemyType != "Barrel" && c->enemyType != "Boss3")
                 report(o, "checker of unknown kind \"" + c->enemyType + "\" (Enemy, Barrel or Boss3)");
         }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "AllocationCounter.h"
 #include "common/Recorder.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -231,6 +233,30 @@ TEST(Timing, CancelInvokeByNameAndAll) {
     t->CancelInvoke();
     e.RunFor(0.2f);
     EXPECT_EQ(a + b, 1);
+}
+
+// Game code schedules calls by their method names in running frames ("ChangeCameraToStandard",
+// "UnactiveGameOverPanel"): one of a name of up to 40 characters makes nothing on the heap, and names
+// of any length, short or long, still tell calls apart.
+TEST(Timing, ANamedCallIsScheduledWithoutTheHeapAndLongNamesStillMatch) {
+    Engine e;
+    auto* t = e.activeScene().CreateGameObject("t")->AddComponent<Timed>();
+    int calls = 0;
+    t->Invoke("warm", 0.01f, [&] { ++calls; });  // the list's first use
+    e.RunFrame(1.0f / 60);
+    alloccount::Start();
+    t->Invoke("ChangeCameraToStandardViewOfTheArena", 0.1f, [&calls] { ++calls; });
+    EXPECT_EQ(alloccount::Stop(), 0);
+    const std::string longA(60, 'a'), longB = std::string(59, 'a') + "b";
+    t->Invoke(longA, 0.1f, [&calls] { calls += 10; });
+    t->Invoke(longB, 0.1f, [&calls] { calls += 100; });
+    EXPECT_TRUE(t->IsInvoking(longA));
+    EXPECT_FALSE(t->IsInvoking(std::string(61, 'a')));
+    t->CancelInvoke(longA);
+    EXPECT_TRUE(t->IsInvoking("ChangeCameraToStandardViewOfTheArena"));
+    EXPECT_FALSE(t->IsInvoking("ChangeCameraToStandardViewOfTheAren"));
+    e.RunFor(0.2f);
+    EXPECT_EQ(calls, 1 + 1 + 100);
 }
 
 TEST(Timing, InvokeSurvivesDeactivationButNotDestroy) {

@@ -241,7 +241,8 @@ TEST_F(LevelTest, AMalformedLevelFailsWithOneMessageNamingLineColumnAndProblem) 
         {"unknown top-level key",
          Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
                "  \"music\": 1,\n"),
-         "line 3, column 12: unknown key 'music' in a level (expected number, tileSize, base, legend, map, "
+         "line 3, column 12: unknown key 'music' in a level (expected number, tileSize, origin, base, "
+         "legend, map, "
          "objects)"},
         {"legend key too long", R"({"legend": {"##": {"tile": "grass"}}, "map": ["#"]})",
          "line 1, column 19: legend key '##' must be one printable ASCII character"},
@@ -325,6 +326,16 @@ TEST_F(LevelTest, NumbersThePhysicsCannotHoldAreRefusedWhereTheyAreWritten) {
                "  \"tileSize\": 1000,\n"),
          "line 4, column 10: the map is 1001 by 2 cells of 1000 world units: it reaches beyond the 1000000 "
          "world units the physics can hold"},
+        {"origin past the world",
+         Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
+               "  \"origin\": [999990, -50],\n"),
+         "line 3, column 13: a map at origin [999990, -50] reaches beyond the 1000000 world units the "
+         "physics "
+         "can hold"},
+        {"origin not a point",
+         Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
+               "  \"origin\": 12,\n"),
+         "line 3, column 13: wrong type: expected [x, y], got number"},
     };
     for (const BadLevel& c : cases) {
         std::string error;
@@ -332,6 +343,30 @@ TEST_F(LevelTest, NumbersThePhysicsCannotHoldAreRefusedWhereTheyAreWritten) {
         EXPECT_FALSE(data) << c.what;
         EXPECT_EQ(error, "bad.json: " + c.error) << c.what;
     }
+}
+
+// A level whose map stands elsewhere than at the world's origin (an arena that the camera frames
+// from a fixed viewpoint left of or below 0, 0): cells, positions, terrain, tiles and the base all
+// move with it, so the level reads exactly as it would at 0, 0.
+TEST_F(LevelTest, AnOriginMovesTheWholeLevelWithItsMap) {
+    std::string text = kGoodLevel;
+    text.replace(text.find("\"number\": 3,"), 12, "\"number\": 3, \"origin\": [-1200, 400.5],");
+    std::string error;
+    std::unique_ptr<SceneData> data = SceneLoader::ReadSceneText(text, "moved.json", error);
+    ASSERT_TRUE(data) << error;
+    Engine e;
+    std::unique_ptr<Scene> scene = SceneLoader::BuildScene(*data, -1, error);
+    ASSERT_TRUE(scene) << error;
+    const Vec2 o{-1200, 400.5f};
+    EXPECT_EQ(Pos(scene->Find("Terrain")), o);
+    EXPECT_EQ(scene->Find("Terrain")->GetComponent<BoxCollider2D>()->offset, Vec2(126, 45));
+    EXPECT_EQ(Pos(scene->Find("Tiles")), o);
+    EXPECT_EQ(Pos(scene->Find("Rabbit")), o + Vec2(27, 45));
+    EXPECT_EQ(Pos(scene->Find("Platform1")), o + Vec2(100, 80));  // "pos" moves too
+    std::vector<Vec2> carrots;
+    for (const auto& c : scene->objects())
+        if (c->name() == "Carrot") carrots.push_back(Pos(c.get()));
+    EXPECT_EQ(carrots, (std::vector<Vec2>{o + Vec2(45, 65), o + Vec2(99, 65)}));
 }
 
 TEST_F(LevelTest, ProblemsFoundWhileBuildingNameTheLevelLine) {

@@ -10,6 +10,7 @@
 #include "engine/core/Screen.h"
 #include "game/camera/CameraMovement.h"
 #include "game/camera/ScreenShake.h"
+#include "game/camera/ZoomScaler.h"
 #include "game/player/PlayerController.h"
 
 using level_test::LevelFixture;
@@ -200,4 +201,23 @@ TEST(ScreenShakeTest, ZeroAmountHoldsStillAndNoShakerIsANoOp) {
     }
     game::ScreenShake::Shake(0.2f, 4);  // the shaker died with its engine
     EXPECT_FALSE(game::ScreenShake::_instance);
+}
+
+// The sky rides on the camera: in a boss scene's wide view (zoom 140) it must still fill the screen.
+TEST(LevelCamera, TheSkyGrowsWithTheZoomAndIsBackToItsSizeAtTheStandardView) {
+    LevelFixture f;
+    engine::GameObject* sky = f.building->CreateGameObject("Sky", &f.cameraObj->transform());
+    sky->AddComponent<game::ZoomScaler>();
+    f.Activate();
+    auto* cam = f.cameraObj->GetComponent<engine::Camera>();
+    EXPECT_FLOAT_EQ(sky->transform().localScale().x, 1.0f);
+    f.cam->zoom1 = 75;
+    f.cam->zoom2 = 140;
+    f.cam->StartCoroutine("ChangeOrthoSize", f.cam->ChangeOrthoSize());
+    f.Seconds(1.2f);
+    EXPECT_NEAR(sky->transform().localScale().x, 140.0f / 75.0f, 0.02f);
+    EXPECT_NEAR(sky->transform().localScale().y, 140.0f / 75.0f, 0.02f);
+    cam->orthographicSize = 40;  // closer than standard: the sky stays as it is
+    f.Frame();
+    EXPECT_FLOAT_EQ(sky->transform().localScale().x, 1.0f);
 }
