@@ -2,7 +2,10 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test test-asan bench build release package screenshots format bootstrap clean
+FUZZ_SECONDS ?= 60
+SOAK_HOURS ?=
+
+.PHONY: play test test-asan fuzz soak bench build release package screenshots format bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -26,8 +29,23 @@ test-asan: bootstrap
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+# The content fuzzer (its own clang build in build/fuzz) for FUZZ_SECONDS; fails on any crash.
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@tools/fuzz/run-content-fuzzer $(FUZZ_SECONDS)
+
+# Simulated hours of random play over every level (one per level unless SOAK_HOURS is given);
+# fails when memory or open files grow.
+soak: build
+	@./build/dev/tools/soak/soak $(if $(SOAK_HOURS),--hours $(SOAK_HOURS))
+
+# Every benchmark, under one X server at 1920x1080 for those that open the window, then the table of
+# their goals (the "| ... |" rows they print).
 bench: release
-	@for b in build/release/tools/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+	@xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'for b in build/release/tools/bench/bench_*; do \
+	  [ -x "$$b" ] && echo "== $$b" && "$$b"; done' 2>/dev/null | tee build/release/bench.txt | grep -v '^| '
+	@echo; echo "| what | now | goal | |"; echo "|---|---|---|---|"; grep '^| ' build/release/bench.txt
 
 # The Debian package of the release build, then lintian's verdict on it when lintian is installed
 # (it is not among the bootstrap packages: `apt-get install lintian`).

@@ -1,6 +1,7 @@
 // The quickhop executable: reads the command line, then either opens the game's window or runs
 // headless. Everything else happens in the engine, the game and the front end.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/EngineModules.h"
 #include "engine/core/HeadlessRunner.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -19,11 +21,13 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/TapList.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 #include "game/Registration.h"
 #include "game/level/LevelRules.h"
+#include "game/level/TapReplay.h"
 #include "game/services/SavingScript.h"
 #include "render/GameWindow.h"
 
@@ -43,7 +47,17 @@ struct Options {
     std::string capture;
     std::string taps;
     std::string content;
+    std::string input;
+    bool reportStart = false;
+    bool verbose = false;
+    int quitAtScene = -1;  // not given
 };
+
+// Seconds on the system's monotonic clock: the startup report's milestones, which a benchmark
+// started before this process can set against its own reading of the same clock.
+double MonotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     unsigned a = 0, b = 0;
@@ -89,6 +103,50 @@ std::string StartScene(const Options& o, std::string& error) {
     return boot.empty() ? engine::Resources::ContentPath("scenes/showcase.json") : boot;
 }
 
+// "levels 1-3" (the build list's levels), for --help.
+std::string BuiltLevels() {
+    engine::Engine probe;
+    probe.GetSystem<engine::SceneManager>();
+    const int count =
+        engine::SceneManager::sceneCountInBuildSettings() - game::LevelRules::kFirstLevelBuildIndex;
+    if (count <= 0) return "none yet";
+    if (count == 1) return "level 1";
+    return "levels 1-" + std::to_string(std::min(count, game::LevelRules::kLevelCount));
+}
+
+// The debug log goes to the data folder; the terminal shows only errors, the lines a player has to
+// act on (a store that cannot be saved, content that does not load), unless --verbose.
+void SetUpLog(const Options& o, const std::string& dataDir) {
+    engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Error);
+    engine::Paths::SetDataDirectory(dataDir);
+    const std::string file = engine::Paths::DataFile("quickhop.log");
+    if (!file.empty()) engine::Log::SetFile(file, true);
+}
+
+// Frames a headless replay runs at most when --frames does not say: ten minutes of play.
+constexpr int kReplayFrames = 36000;
+
+// A recorded run played without a window, from fresh progress that nothing saves: the run's
+// result is the same on every machine and the player's progress is left alone. Exit 0 when the
+// rabbit reaches the portal, 1 when it dies or the frames run out first.
+int ReplayHeadless(const Options& o, const std::vector<int>& taps) {
+    RegisterTypes(engine::TypeRegistry::Global());
+    engine::Engine engine;
+    engine.GetSystem<engine::SceneManager>();
+    engine::SceneManager::SetDeterministicLoads(true);
+    game::TapReplay replay(taps);
+    replay.Attach(engine);
+    if (!engine::SceneManager::LoadScene(game::LevelRules::BuildIndexOf(o.level))) {
+        std::fprintf(stderr, "quickhop: %s\n", engine::SceneManager::lastError().c_str());
+        return 2;
+    }
+    const game::TapReplay::Outcome out = replay.Play(engine, o.frames > 0 ? o.frames : kReplayFrames);
+    const char* end = out.portal ? "portal reached" : out.dead ? "the rabbit died" : "no portal";
+    std::printf("level %d: %s at frame %d (%.2f s of play), %d keys, %d carrots\n", o.level, end, out.frame,
+                out.frame / 60.0, out.keys, out.carrots);
+    return out.portal ? 0 : 1;
+}
+
 int RunHeadless(const Options& o, const std::string& scene, const std::string& dataDir) {
     engine::HeadlessOptions h;
     h.scenePath = scene;
@@ -103,10 +161,10 @@ int RunHeadless(const Options& o, const std::string& scene, const std::string& d
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double mainEntered = MonotonicSeconds();
     Options o;
     CLI::App app{"Quickhop: a one-finger platform game"};
-    app.add_option("--level", o.level,
-                   "start level N directly (1.." + std::to_string(game::LevelRules::kLevelCount) + ")")
+    app.add_option("--level", o.level, "start level N directly (this build has " + BuiltLevels() + ")")
         ->check(CLI::Range(1, game::LevelRules::kLevelCount));
     app.add_option("--scene", o.scene, "start in this scene file (or a scene name in content/scenes)");
     app.add_option("--data-dir", o.dataDir, "folder for progress, settings and screenshots");
@@ -119,13 +177,26 @@ int main(int argc, char** argv) {
     app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit");
     app.add_option("--capture", o.capture, "with --frames: write the last frame to this PNG file");
     app.add_option("--taps", o.taps,
-                   "replay a recorded tap list (frame numbers, one per line) instead of the player's taps");
+                   "replay a recorded tap list (frame numbers, one per line) instead of the player's taps; "
+                   "with --headless and --level: exit 0 at the portal, 1 without");
     app.add_option("--content", o.content,
                    "the game's content folder (default: ../share/quickhop beside the program, or the "
                    "source tree's content/ for a build)")
         ->check(CLI::ExistingDirectory);
     app.set_version_flag("--version", "quickhop " + std::string(engine::Application::version()));
+    app.add_option("--input", o.input,
+                   "play a scripted input file (taps, drags, keys, pad buttons, the wheel; see "
+                   "engine/input/InputScript.h) instead of the player's input");
+    app.add_flag("--report-start", o.reportStart,
+                 "print when the start screen's first frame is shown (monotonic clock, seconds), then exit");
+    app.add_flag("--verbose", o.verbose,
+                 "print the whole debug log here too (it always goes to quickhop.log in the data folder)");
+    app.add_option("--quit-at-scene", o.quitAtScene,
+                   "quit once the first frame of build-list scene N is on screen, printing when that was "
+                   "(steady clock, microseconds; for start-up timing)")
+        ->check(CLI::NonNegativeNumber);
     app.get_option("--level")->excludes("--scene");
+    app.get_option("--input")->excludes("--taps");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -142,9 +213,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!o.taps.empty() && o.headless) {
-        std::fputs("quickhop: --taps plays in the window (levelbot --trace replays headless)\n", stderr);
+    if (!o.taps.empty() && o.headless && o.level <= 0) {
+        std::fputs("quickhop: --headless --taps replays a level: give --level N\n", stderr);
         return 2;
+    }
+    engine::InputScript script;
+    if (!o.input.empty()) {
+        std::string scriptError;
+        if (!script.Read(o.input, scriptError)) {
+            std::fprintf(stderr, "quickhop: %s\n", scriptError.c_str());
+            return 2;
+        }
+        if (o.headless) {
+            std::fputs("quickhop: --input plays in the window\n", stderr);
+            return 2;
+        }
     }
     std::vector<int> replay;
     if (!o.taps.empty()) {
@@ -165,11 +248,17 @@ int main(int argc, char** argv) {
                      engine::ContentLocator::ForThisProgram().error.c_str());
         return 2;
     }
+    if (!o.taps.empty() && o.headless) {
+        // Fresh progress in memory only (no data folder is set), and a terminal that shows only
+        // what goes wrong: the run's one line is the answer.
+        engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Error);
+        return ReplayHeadless(o, replay);
+    }
 
     std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
     // The store's development screenshot key works only when a folder was asked for.
     if (!o.screenshotDir.empty()) game::SavingScript::SetScreenshotDirectory(o.screenshotDir);
-    engine::Paths::SetDataDirectory(dataDir);
+    SetUpLog(o, dataDir);
     std::string error;
     std::string scene = StartScene(o, error);
     if (scene.empty()) {
@@ -192,8 +281,9 @@ int main(int argc, char** argv) {
     w.frames = std::max(o.frames, 0);  // 0: until the window closes
     w.vsync = o.frames <= 0;           // a counted run (tests, captures) draws as fast as it can
     w.capturePath = o.capture;
-    w.fixedStep = !o.taps.empty();
-    w.pauseOnFocusLoss = o.taps.empty();
+    const bool replaying = !o.taps.empty() || !o.input.empty();
+    w.fixedStep = replaying;
+    w.pauseOnFocusLoss = !replaying;
     if (!dataDir.empty()) w.settingsPath = (fs::path(dataDir) / "window.json").string();
     if (!o.screenshotDir.empty())
         w.screenshotDir = o.screenshotDir;
@@ -215,11 +305,39 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.Attach(engine);
+    const double windowOpen = MonotonicSeconds();
+    if (o.reportStart) {
+        // The menu scene's first frame: its start screen (or its map, coming back from a level).
+        window.onPresented = [&, menuSeen = false, bootSeen = 0.0](engine::Engine& e) mutable {
+            const int index = e.activeScene().buildIndex();
+            if (index == 0 && bootSeen == 0.0) bootSeen = MonotonicSeconds();
+            if (index != 1 || menuSeen) return;
+            menuSeen = true;
+            std::printf("startup: main %.6f window %.6f boot-frame %.6f menu-frame %.6f\n", mainEntered,
+                        windowOpen, bootSeen, MonotonicSeconds());
+            std::fflush(stdout);
+            window.RequestQuit();
+        };
+    }
+    if (o.quitAtScene >= 0) {
+        window.onPresented = [&window, scene = o.quitAtScene](engine::Engine& e) {
+            if (e.activeScene().buildIndex() != scene) return;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf(
+                "scene %d first drawn at %lld us\n", scene,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+            std::fflush(stdout);
+            window.RequestQuit();
+        };
+    }
     // A replay taps where the recording did: low on the left, clear of the interface's buttons.
-    engine::ScriptedInput scripted;
+    game::TapReplay scripted(replay);
     if (!o.taps.empty()) {
-        for (int f : replay) scripted.Tap(f, {40, 40});
-        engine.GetSystem<engine::Input>().SetSource(&scripted);
+        scripted.Attach(engine);
+        engine::SceneManager::SetDeterministicLoads(true);
+    }
+    if (!o.input.empty()) {
+        engine.GetSystem<engine::Input>().SetSource(&script);
         engine::SceneManager::SetDeterministicLoads(true);
     }
     std::unique_ptr<engine::Scene> start =

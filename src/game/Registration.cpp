@@ -6,6 +6,7 @@
 #include "game/hud/RegisterHud.h"
 #include "game/level/LevelRules.h"
 #include "game/level/RegisterLevel.h"
+#include "game/menu/RegisterMenu.h"
 #include "game/player/RegisterPlayer.h"
 #include "game/services/RegisterServices.h"
 
@@ -21,6 +22,7 @@ void RegisterComponents(engine::TypeRegistry& registry) {
         RegisterCamera(r);
         RegisterHud(r);
         RegisterEnemies(r);
+        RegisterMenu(r);
     });
 }
 

@@ -6,6 +6,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if QUICKHOP_HAS_ALSA
+#include <alsa/asoundlib.h>
+
+#include <cstdarg>
+#include <cstdio>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -14,6 +20,34 @@
 #include "engine/core/Log.h"
 
 namespace render {
+
+namespace {
+
+#if QUICKHOP_HAS_ALSA
+// ALSA writes its own lines to stderr when SDL probes a machine without a sound card ("cannot find
+// card '0'", "Unknown PCM default"); SDL then reports the failure, and the game says it once in
+// its log. ALSA's lines go to the debug log too, instead of the player's terminal.
+void AlsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    std::string message = std::string("ALSA: ") + text;
+    if (err) message += std::string(" (") + snd_strerror(err) + ")";
+    message += std::string(" [") + (file ? file : "?") + ":" + std::to_string(line) + " " +
+               (function ? function : "?") + "]";
+    engine::Log::Info(message);
+}
+#endif
+
+void QuietSystemAudioErrors() {
+#if QUICKHOP_HAS_ALSA
+    snd_lib_error_set_handler(&AlsaToLog);
+#endif
+}
+
+}  // namespace
 
 AudioOutput::~AudioOutput() {
     Close();
@@ -25,6 +59,7 @@ bool AudioOutput::Open(bool mute) {
         engine::Log::Info("sound is muted (--mute)");
         return false;
     }
+    QuietSystemAudioErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudio(engine::Synth::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         engine::Log::Info(std::string("no sound device, the game runs silent: ") + Mix_GetError());

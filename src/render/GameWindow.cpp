@@ -66,6 +66,10 @@ bool GameWindow::Open(const Options& options, std::string& error) {
     }
     settings_.width = w;
     settings_.height = h;
+    // The renderer draws sorted 2D quads: no depth or stencil buffer (at 1080p they would be
+    // screen-sized buffers nothing reads).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ =
@@ -309,6 +313,7 @@ int GameWindow::Run(engine::Engine& engine) {
             }
         }
         SDL_RenderPresent(sdl_);
+        if (onPresented) onPresented(engine);
         float workMs =
             static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq * 1000.0);
         renderer_->SetFrameTimes(static_cast<float>(measured * 1000.0), workMs);

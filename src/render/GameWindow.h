@@ -74,6 +74,9 @@ public:
     /// Called once per drawn frame, after its UpdateFrame and before drawing (catch-up frames that
     /// are not drawn do not call it). SDL events pushed here are read at the start of the next loop.
     std::function<void(engine::Engine&)> onFrame;
+    /// Called once per drawn frame right after it reached the screen (the start-up benchmark
+    /// watches for the first frame of the menu here).
+    std::function<void(engine::Engine&)> onPresented;
     /// Called when the application is paused (focus lost or minimised) or resumed.
     std::function<void(bool paused)> onPause;
     /// Called once before the loop ends because the window closed (flush pending saves here).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/CircleCover.h"
@@ -61,15 +62,14 @@ SDL_FPoint Renderer::WorldToPixel(engine::Vec2 w) const {
 void Renderer::DrawFrame(engine::Engine& engine, int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    batch_.ResetCounters();
+    batch_.ResetCounters(width_, height_);
     stats_.sprites = 0;
+    // Animators far from the view left their pictures out; the camera has moved for this frame now.
+    if (auto* animators = engine.FindSystem<engine::AnimatorSystem>()) animators->PrepareDraw();
 
     engine::Camera* cam = engine::Camera::main();
-    engine::Color bg = cam ? cam->backgroundColor : engine::Color{0, 0, 0, 1};
-    SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderClear(sdl_);
-    batch_.CountCall();
-
+    size_t first = 0;      // the first world item that can show
+    bool covered = false;  // by it: no background colour either
     if (cam) {
         engine::Vec3 p = cam->transform().position();
         camPos_ = {p.x, p.y};
@@ -78,7 +78,27 @@ void Renderer::DrawFrame(engine::Engine& engine, int width, int height) {
         viewMin_ = camPos_ - half;
         viewMax_ = camPos_ + half;
         CollectWorld(engine);
-        for (const Item& it : items_) {
+        // The software rasteriser pays for every pixel it fills: nothing is drawn under the last
+        // opaque picture that fills the screen (a sky), not even the background colour.
+        for (size_t i = items_.size(); i-- > 0;) {
+            if (items_[i].kind == kSprite &&
+                CoversScreen(*static_cast<const engine::SpriteRenderer*>(items_[i].ptr))) {
+                first = i;
+                covered = true;
+                break;
+            }
+        }
+    }
+    if (!covered) {
+        engine::Color bg = cam ? cam->backgroundColor : engine::Color{0, 0, 0, 1};
+        SDL_SetRenderDrawColor(sdl_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+        SDL_RenderClear(sdl_);
+        batch_.CountCall();
+        batch_.Fill(static_cast<double>(width_) * height_);
+    }
+    if (cam) {
+        for (size_t i = first; i < items_.size(); ++i) {
+            const Item& it = items_[i];
             if (it.kind == kSprite)
                 DrawSprite(*static_cast<const engine::SpriteRenderer*>(it.ptr));
             else
@@ -94,6 +114,7 @@ void Renderer::DrawFrame(engine::Engine& engine, int width, int height) {
     stats_.renderCalls = batch_.renderCalls();
     stats_.quads = batch_.quadsDrawn();
     stats_.rasterCount = sprites_.rasterCount();
+    stats_.overdraw = batch_.filledPixels() / (static_cast<double>(width_) * height_);
 }
 
 void Renderer::CollectWorld(engine::Engine& engine) {
@@ -128,6 +149,27 @@ void Renderer::CollectWorld(engine::Engine& engine) {
         if (a.z != b.z) return a.z > b.z;
         return a.seq < b.seq;
     });
+}
+
+bool Renderer::CoversScreen(const engine::SpriteRenderer& sr) {
+    if (!sr.sprite || sr.color.a < 1.0f || sr.drawMode == engine::SpriteRenderer::DrawMode::Tiled)
+        return false;
+    const engine::Transform& t = sr.transform();
+    if (t.rotation() != 0.0f) return false;
+    const engine::Sprite& sprite = *sr.sprite;
+    const engine::Vec3 pos = t.position(), scale = t.lossyScale();
+    const float w = sprite.size.x * std::abs(scale.x), h = sprite.size.y * std::abs(scale.y);
+    // The picture's corners, mirrored or not (the pivot may sit off centre).
+    const float left = pos.x - ((scale.x < 0) != sr.flipX ? 1 - sprite.pivot.x : sprite.pivot.x) * w;
+    const float bottom = pos.y - ((scale.y < 0) != sr.flipY ? 1 - sprite.pivot.y : sprite.pivot.y) * h;
+    if (left > viewMin_.x || bottom > viewMin_.y || left + w < viewMax_.x || bottom + h < viewMax_.y)
+        return false;
+    const AtlasRegion region = sprites_.Get(sprite, w * ppu_, h * ppu_);
+    if (!region || !region.opaque) return false;
+    // Its opaque inside (one raster pixel in from each edge) must reach past the screen's edges.
+    const float ringX = w / static_cast<float>(region.width), ringY = h / static_cast<float>(region.height);
+    return left + ringX <= viewMin_.x && bottom + ringY <= viewMin_.y && left + w - ringX >= viewMax_.x &&
+           bottom + h - ringY >= viewMax_.y;
 }
 
 void Renderer::DrawSprite(const engine::SpriteRenderer& sr) {
@@ -228,6 +270,65 @@ void Renderer::DrawParticles(const void* system) {
     }
 }
 
+namespace {
+SDL_Rect ClipToSdl(const engine::Rect& clip, int height) {
+    // Outward to whole pixels, so a row that ends on a fraction is not cut a pixel short.
+    const int x0 = static_cast<int>(std::floor(clip.x)),
+              x1 = static_cast<int>(std::ceil(clip.x + clip.width));
+    const int y0 = static_cast<int>(std::floor(clip.y)),
+              y1 = static_cast<int>(std::ceil(clip.y + clip.height));
+    return {x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+}  // namespace
+
+void Renderer::SetClip(bool clipped, const engine::Rect& clip) {
+    const SDL_Rect want = clipped ? ClipToSdl(clip, height_) : SDL_Rect{};
+    if (clipped == clipOn_ && (!clipped || SDL_RectEquals(&want, &clip_))) return;
+    batch_.Flush();  // what was batched so far belongs to the old clip
+    clipOn_ = clipped;
+    clip_ = want;
+    SDL_RenderSetClipRect(sdl_, clipped ? &clip_ : nullptr);
+}
+
+void Renderer::DrawFocusFrame(const SDL_FRect& r, float thickness, SDL_Color color) {
+    // A rounded frame just outside the button: a soft dark rim for light backgrounds, then the
+    // bright band itself.
+    const float gap = std::max(1.0f, thickness * 0.5f);
+    const float radius = std::min(r.w, r.h) * 0.2f;
+    SDL_Color rim{0x5A, 0x46, 0x40, static_cast<uint8_t>(color.a * 0.55f)};
+    RoundedRing(r, gap + thickness, gap + thickness * 1.5f, radius, rim);
+    RoundedRing(r, gap, gap + thickness, radius, color);
+}
+
+void Renderer::RoundedRing(const SDL_FRect& r, float inner, float outer, float radius, SDL_Color color) {
+    constexpr int kPerCorner = 8;
+    const AtlasRegion& white = atlas_.white();
+    const SDL_FPoint uv{white.u0, white.v0};
+    ring_.clear();
+    ringIndices_.clear();
+    // Corner centres, clockwise from the top left (SDL's y grows downwards).
+    const SDL_FPoint centres[4] = {{r.x + radius, r.y + radius},
+                                   {r.x + r.w - radius, r.y + radius},
+                                   {r.x + r.w - radius, r.y + r.h - radius},
+                                   {r.x + radius, r.y + r.h - radius}};
+    for (int c = 0; c < 4; ++c) {
+        for (int i = 0; i <= kPerCorner; ++i) {
+            const float a = engine::kPi * (1.0f + 0.5f * c + 0.5f * static_cast<float>(i) / kPerCorner);
+            const float dx = std::cos(a), dy = std::sin(a);
+            for (float d : {radius + inner, radius + outer})
+                ring_.push_back({{centres[c].x + dx * d, centres[c].y + dy * d}, color, uv});
+        }
+    }
+    const int n = static_cast<int>(ring_.size()) / 2;
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 * i, b = 2 * ((i + 1) % n);
+        const int quad[6] = {a, b, b + 1, a, b + 1, a + 1};
+        ringIndices_.insert(ringIndices_.end(), quad, quad + 6);
+    }
+    batch_.Triangles(white.texture, ring_.data(), static_cast<int>(ring_.size()), ringIndices_.data(),
+                     static_cast<int>(ringIndices_.size()));
+}
+
 void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
     engine::UISystem* ui = engine::UISystem::Find();
     if (!ui) return;
@@ -238,7 +339,10 @@ void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
         SDL_FRect r{item.rect.x, h - item.rect.y - item.rect.height, item.rect.width, item.rect.height};
         SDL_Color color = ToSdl(item.color);
         if (color.a == 0) continue;
-        if (item.kind == engine::UIDrawItem::Kind::Image) {
+        SetClip(item.clipped, item.clip);
+        if (item.kind == engine::UIDrawItem::Kind::Focus) {
+            DrawFocusFrame(r, item.thickness, color);
+        } else if (item.kind == engine::UIDrawItem::Kind::Image) {
             const engine::Sprite* sprite = item.image ? item.image->sprite : nullptr;
             if (!sprite) {
                 batch_.Rect(atlas_.white(), r, color);
@@ -268,6 +372,7 @@ void Renderer::DrawCanvases(engine::Engine& /*engine*/) {
             text_.Draw(item.text->text, r, style);
         }
     }
+    SetClip(false, {});
 }
 
 void Renderer::DrawCovers(engine::Engine& engine) {

@@ -31,6 +31,9 @@ public:
         int quads = 0;
         int sprites = 0;
         int rasterCount = 0;  ///< sprite rasterisations since start
+        /// Pixels filled by the last frame as a multiple of the screen (the clear counts once): the
+        /// software rasteriser's work, 1 when every pixel is painted exactly once.
+        double overdraw = 0;
     };
 
     explicit Renderer(SDL_Renderer* renderer);
@@ -85,12 +88,21 @@ private:
     enum Kind : uint8_t { kSprite, kParticles };
     void CollectWorld(engine::Engine& engine);
     void DrawSprite(const engine::SpriteRenderer& sr);
+    /// True when `sr` is an upright opaque picture that fills the whole screen: nothing drawn
+    /// before it can show.
+    bool CoversScreen(const engine::SpriteRenderer& sr);
     void DrawParticles(const void* system);
     void DrawCanvases(engine::Engine& engine);
     void DrawCovers(engine::Engine& engine);
     void DrawOverlay(engine::Engine& engine);
     void DrawDebugLines(engine::Engine& engine);
     void DrawCover(const engine::CircleCover& cover);
+    /// Clips what follows to `clip` (interface pixels, origin bottom-left), or nothing.
+    void SetClip(bool clipped, const engine::Rect& clip);
+    void DrawFocusFrame(const SDL_FRect& r, float thickness, SDL_Color color);
+    /// A band around the rounded rectangle `r` (corner `radius`), from `inner` to `outer` pixels
+    /// outside its edge.
+    void RoundedRing(const SDL_FRect& r, float inner, float outer, float radius, SDL_Color color);
 
     SDL_Renderer* sdl_;
     TextureAtlas atlas_;
@@ -105,6 +117,8 @@ private:
     Stats stats_;
     bool overlay_ = false;
     bool interface_ = true;
+    bool clipOn_ = false;
+    SDL_Rect clip_{};
     float frameMs_ = 0, workMs_ = 0;
     // Camera of the frame being drawn.
     engine::Vec2 camPos_{};

@@ -16,7 +16,10 @@ public:
     static std::string TargetPath(const std::string& folder, std::string_view requested, std::string& error);
 
     /// Reads the renderer's current target (before it is presented) and saves it as a PNG at
-    /// `path`, creating the parent folder when needed. False with `error` set on failure.
+    /// `path`, creating the parent folder when needed. The picture is written to a new file in
+    /// that folder and renamed into place, so whatever stood at `path` (a link to another file
+    /// included) is replaced, never written through, and a failed capture leaves it as it was.
+    /// False with `error` set on failure.
     static bool Save(SDL_Renderer* renderer, const std::string& path, std::string& error);
 };
 

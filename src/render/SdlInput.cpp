@@ -62,10 +62,70 @@ bool MapKey(SDL_Keycode code, engine::Key& out) {
         case SDLK_F11:
             out = engine::Key::F11;
             return true;
+        case SDLK_TAB:
+            out = engine::Key::Tab;
+            return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            out = engine::Key::Shift;
+            return true;
+        case SDLK_PAGEUP:
+            out = engine::Key::PageUp;
+            return true;
+        case SDLK_PAGEDOWN:
+            out = engine::Key::PageDown;
+            return true;
+        case SDLK_BACKSPACE:
+            out = engine::Key::Backspace;
+            return true;
         default:
             return false;
     }
 }
+// Pad buttons that arrive as engine keys (A also taps, Start is the pause key).
+bool MapPadButton(uint8_t button, engine::Key& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            out = engine::Key::PadA;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = engine::Key::PadB;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = engine::Key::PadX;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = engine::Key::PadY;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = engine::Key::PadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = engine::Key::PadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = engine::Key::PadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = engine::Key::PadRight;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = engine::Key::PadLeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = engine::Key::PadRightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = engine::Key::Escape;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The left stick pushed past half way counts as the pad's direction buttons; it lets go below a
+// third, so a stick resting near the threshold does not flicker.
+constexpr int16_t kStickPress = 16384, kStickRelease = 10923;
 }  // namespace
 
 SdlInput::SdlInput() {
@@ -164,13 +224,41 @@ bool SdlInput::Handle(const SDL_Event& e) {
                     Press(kPad, kTap);
                 else
                     Release(kPad, kTap);
-                return true;
             }
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-                Key(engine::Key::Escape, down);
-                return true;
+            engine::Key key;
+            if (!MapPadButton(e.cbutton.button, key)) return e.cbutton.button == SDL_CONTROLLER_BUTTON_A;
+            Key(key, down);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const bool horizontal = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+            if (!horizontal && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return false;
+            const int value = e.caxis.value;
+            // Index 0/1: negative / positive end of the axis (left/right, up/down: SDL's y grows down).
+            const engine::Key ends[2] = {horizontal ? engine::Key::PadLeft : engine::Key::PadUp,
+                                         horizontal ? engine::Key::PadRight : engine::Key::PadDown};
+            bool* held = horizontal ? stickX_ : stickY_;
+            for (int end = 0; end < 2; ++end) {
+                const int along = end == 0 ? -value : value;
+                if (!held[end] && along >= kStickPress) {
+                    held[end] = true;
+                    Key(ends[end], true);
+                } else if (held[end] && along < kStickRelease) {
+                    held[end] = false;
+                    Key(ends[end], false);
+                }
             }
-            return false;
+            return true;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            float x = static_cast<float>(e.wheel.x), y = static_cast<float>(e.wheel.y);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                x = -x;
+                y = -y;
+            }
+            pending_.push_back({engine::InputEvent::Type::Scroll, {x, y}});
+            return true;
         }
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -204,6 +292,7 @@ void SdlInput::ReleaseAll() {
         pending_.push_back({engine::InputEvent::Type::PointerUp, lastPos_});
     }
     fingerDown_ = false;
+    stickX_[0] = stickX_[1] = stickY_[0] = stickY_[1] = false;
     for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k)
         pending_.push_back({engine::InputEvent::Type::KeyUp, {}, static_cast<engine::Key>(k)});
 }

@@ -13,7 +13,9 @@ namespace render {
 /// The primary pointer is the left mouse button or the first finger; a finger and a click behave
 /// the same, and the mouse events SDL synthesises from touches are ignored. Up, W, Z, X, Enter and
 /// a pad's A button press the pointer too, at `InputActions::kKeyTapPosition` (off screen, so
-/// never over the interface). Keys arrive as engine keys as well; a pad's Start arrives as Escape.
+/// never over the interface). Keys arrive as engine keys as well; a pad's Start arrives as Escape,
+/// its other buttons and the left stick's four directions as the `Key::Pad…` keys, the mouse
+/// wheel as scroll events.
 /// Positions are output pixels (the drawable, not window points) with the origin bottom-left.
 class SdlInput final : public engine::InputSource {
 public:
@@ -44,6 +46,7 @@ private:
     SDL_FingerID primaryFinger_ = 0;
     bool fingerDown_ = false;
     engine::Vec2 lastPos_{};
+    bool stickX_[2] = {false, false}, stickY_[2] = {false, false};  // left stick past its threshold
     float scaleX_ = 1, scaleY_ = 1;
     int drawableH_ = 720, drawableW_ = 1280;
     std::vector<SDL_GameController*> pads_;

@@ -31,17 +31,31 @@ public:
     /// Render calls made since `ResetCounters` (geometry calls and the clear).
     int renderCalls() const { return calls_; }
     int quadsDrawn() const { return quads_; }
-    void ResetCounters() { calls_ = quads_ = 0; }
+    /// Starts a frame's counts on a screen of `width` × `height` pixels.
+    void ResetCounters(int width = 1, int height = 1) {
+        calls_ = quads_ = 0;
+        filled_ = 0;
+        screenW_ = static_cast<float>(width);
+        screenH_ = static_cast<float>(height);
+    }
+    /// Pixels covered by what was drawn since `ResetCounters`, the parts off the screen left out
+    /// (quads and triangles by area; the clear counts as the whole screen once added with `Fill`).
+    double filledPixels() const { return filled_; }
+    void Fill(double pixels) { filled_ += pixels; }
     /// For draws made outside the batch (lines, clear, read-back).
     void CountCall() { ++calls_; }
 
 private:
     void Begin(SDL_Texture* texture, int vertices);
+    /// Adds the on-screen area of a convex outline of `n` points.
+    void Count(const SDL_FPoint* points, int n);
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int calls_ = 0, quads_ = 0;
+    double filled_ = 0;
+    float screenW_ = 1, screenH_ = 1;
 };
 
 }  // namespace render

@@ -36,9 +36,10 @@ AtlasRegion SpriteCache::Get(const engine::Sprite& sprite, float pixelWidth, flo
         entries_.clear();
         seenGeneration_ = atlas_.generation();
     }
-    // Keep the sprite's proportions and fit inside one atlas page.
-    int limit = atlas_.pageSize() - 8;
-    float w = std::max(1.0f, pixelWidth), h = std::max(1.0f, pixelHeight);
+    // Keep the sprite's proportions and stay within the atlas's largest picture.
+    int limit = atlas_.maxPicture();
+    float w = std::max(1.0f, pixelWidth * sprite.rasterScale),
+          h = std::max(1.0f, pixelHeight * sprite.rasterScale);
     float fit = std::min(1.0f, static_cast<float>(limit) / std::max(w, h));
     int rw = std::min(limit, RoundSize(w * fit)), rh = std::min(limit, RoundSize(h * fit));
     Key key{&sprite, (static_cast<uint32_t>(rw) << 16) | static_cast<uint32_t>(rh)};

@@ -20,7 +20,7 @@ public:
     explicit SpriteCache(TextureAtlas& atlas) : atlas_(atlas) {}
 
     /// The sprite drawn `pixelWidth` × `pixelHeight` on screen (any positive size; very large
-    /// sizes are rasterised at most one atlas page large and stretched). Empty region when the
+    /// sizes are rasterised at most `TextureAtlas::maxPicture` large and stretched). Empty region when the
     /// SVG cannot be read (logged once per sprite).
     AtlasRegion Get(const engine::Sprite& sprite, float pixelWidth, float pixelHeight);
     /// The raster size used for a wanted on-screen size.

@@ -17,6 +17,7 @@ struct AtlasRegion {
     SDL_Texture* texture = nullptr;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     int width = 0, height = 0;  ///< pixels
+    bool opaque = false;        ///< fully opaque inside its outermost ring of pixels
     explicit operator bool() const { return texture != nullptr; }
 };
 
@@ -26,8 +27,12 @@ struct AtlasRegion {
 /// is cleared (`generation()` changes) and the caches that point into it start over.
 class TextureAtlas {
 public:
-    /// `pageSize` pixels square (clamped to what the renderer supports), at most `maxPages` pages.
-    TextureAtlas(SDL_Renderer* renderer, int pageSize = 2048, int maxPages = 6);
+    /// `pageSize` pixels square (clamped to what the renderer supports) for the small pictures;
+    /// a picture more than half a page wide or high gets a texture of its own, just its size, so
+    /// that a screen-wide background does not pin a whole page. At most `maxBytes` of texture
+    /// memory in all (then the atlas starts over); pictures at most `maxPicture` pixels a side.
+    TextureAtlas(SDL_Renderer* renderer, int pageSize = 512, size_t maxBytes = 96u << 20,
+                 int maxPicture = 2048);
     ~TextureAtlas();
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
@@ -46,21 +51,36 @@ public:
     /// Bumped by every `Clear`.
     uint32_t generation() const { return generation_; }
     int pageSize() const { return pageSize_; }
+    /// The largest picture side `Add` takes (pixels, border excluded).
+    int maxPicture() const { return maxPicture_ - 8; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
+    /// Pictures with a texture of their own.
+    int soloCount() const { return static_cast<int>(solos_.size()); }
+    /// Texture memory in use: pages and solo pictures (bytes).
+    size_t textureBytes() const { return bytes_; }
 
 private:
+    /// A row of pictures across a page, as high as the first picture put on it.
+    struct Shelf {
+        int y = 0, height = 0, x = 0;
+    };
     struct Page {
         SDL_Texture* texture = nullptr;
-        int shelfY = 0, shelfHeight = 0, cursorX = 0;
+        std::vector<Shelf> shelves;
+        int top = 0;  // where the next shelf would start
     };
     bool Place(int w, int h, int& page, int& x, int& y);
     bool NewPage();
+    SDL_Texture* NewTexture(int w, int h);
     void MakeWhite();
 
     SDL_Renderer* renderer_;
     int pageSize_;
-    int maxPages_;
+    size_t maxBytes_;
+    int maxPicture_;
+    size_t bytes_ = 0;
     std::vector<Page> pages_;
+    std::vector<SDL_Texture*> solos_;
     AtlasRegion white_;
     uint32_t generation_ = 1;
     std::vector<uint32_t> scratch_;  // padded copy of the picture being added

@@ -124,6 +124,15 @@ public:
         engine->RunFrame(kFrame);
         engine->RunFrame(kFrame);
     }
+    /// Presses and releases `key` (down one frame, up the next) and lets the frames run.
+    void PressKey(engine::Key key) {
+        const int frame = engine->frameCount() + 1;
+        input.Key(frame, key, true);
+        input.Key(frame + 1, key, false);
+        engine->RunFrame(kFrame);
+        engine->RunFrame(kFrame);
+        engine->RunFrame(kFrame);
+    }
     /// Taps the centre of the object's screen rectangle.
     void TapOn(std::string_view path) {
         GameObject* go = Get(path);
@@ -159,7 +168,14 @@ TEST(InterfaceContent, EveryButtonOfLevelUiAndMenuCallsAnOperation) {
          LevelText(5),
          {"UI.ShowPausePanel", "UI.HidePausePanel", "UI.Restart", "UI.BackToMap", "UI.Continue",
           "UI.NextLevel", "UI.RateGame", "UI.ExitRateWindow", "TutorialSign.SignExit"}},
-        {"scenes/menu.json", "", {"LoadingSceneController.StartLoading"}},
+        {"scenes/menu.json",
+         "",
+         {"MainMenu.SelectLevel", "MainMenu.BackButton", "MainMenu.SettingsButton",
+          "MainMenu.BackSettingsButton", "MainMenu.AchivementsUI", "SettingsUI.ToggleSound",
+          "SettingsUI.ToggleMusic", "SettingsUI.OpenResetPanel", "SettingsUI.CloseResetPanel",
+          "SettingsUI.ResetProgress", "SettingsUI.Mail", "SettingsUI.TwitterTelvo", "SettingsUI.MailKivo",
+          "SettingsUI.VimeoKivo", "SettingsUI.MoreButton", "AchievementsList.Close",
+          "ScrollRectScript.NextWorld", "ScrollRectScript.PreviousWorld"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -286,8 +302,49 @@ TEST(InterfaceLevel, PauseButtonTapOpensThePausePanelAndResumeClosesIt) {
     EXPECT_TRUE(level.player->playerStop);
 }
 
-// Game over before any checkpoint: Continue is shown with its "free" label but cannot be pressed;
-// after a checkpoint it can, and the panel goes away.
+// Escape (a pad's Start arrives as Escape) presses the pause button while it is shown, and Resume
+// while the pause panel is open; while the button is hidden (before the start tap, after Resume
+// until the next tap, at game over) the key does nothing.
+TEST(InterfaceLevel, EscapePausesAndResumesAsTheButtonsDo) {
+    InterfaceLevel level;
+    ASSERT_NE(level.player, nullptr);
+    level.PressKey(engine::Key::Escape);
+    EXPECT_FALSE(level.player->gamePaused) << "before the start tap";
+    EXPECT_FALSE(level.Active("PausePanel"));
+
+    level.Tap(InterfaceLevel::kPlayTap);
+    level.Seconds(0.6f);
+    level.PressKey(engine::Key::Escape);
+    EXPECT_TRUE(level.player->gamePaused);
+    EXPECT_TRUE(level.Active("PausePanel"));
+    EXPECT_EQ(level.player->pauseInt, 0);
+    level.Seconds(0.5f);
+    EXPECT_FLOAT_EQ(level.Alpha("PausePanel"), 1.0f);
+
+    level.PressKey(engine::Key::Escape);
+    level.Seconds(0.3f);
+    level.PressKey(engine::Key::Escape);  // while it fades out: no second close, no reopening
+    level.Seconds(0.6f);
+    EXPECT_FALSE(level.Active("PausePanel"));
+    EXPECT_FALSE(level.player->gamePaused);
+    EXPECT_TRUE(level.player->playerStop);
+    EXPECT_TRUE(level.Active("TapToStart"));
+
+    level.PressKey(engine::Key::Escape);
+    EXPECT_FALSE(level.player->gamePaused) << "halted, the pause button hidden";
+
+    level.Tap(InterfaceLevel::kPlayTap);
+    level.Seconds(0.6f);
+    level.player->Death();
+    level.player->gameOver = true;
+    level.PressKey(engine::Key::Escape);
+    EXPECT_FALSE(level.player->gamePaused) << "dead";
+    EXPECT_FALSE(level.Active("PausePanel"));
+}
+
+// Game over before any checkpoint: Continue is greyed out and the line above it says why instead
+// of promising a free continue; after a checkpoint it can be pressed, the line says it is free,
+// and the panel goes away.
 TEST(InterfaceLevel, GameOverContinueWorksOnlyAfterACheckpoint) {
     InterfaceLevel level;
     ASSERT_NE(level.player, nullptr);
@@ -296,6 +353,11 @@ TEST(InterfaceLevel, GameOverContinueWorksOnlyAfterACheckpoint) {
     level.component->ShowGameOverPanel();
     level.Seconds(0.5f);
     EXPECT_TRUE(level.Active("GameOverPanel/Window/FreeTxt"));
+    const auto line = [&] {
+        return level.Get("GameOverPanel/Window/FreeTxt")->GetComponent<engine::Text>()->text;
+    };
+    EXPECT_EQ(line(), level.component->noCheckpointText);
+    EXPECT_EQ(line().find("free"), std::string::npos);
     EXPECT_FLOAT_EQ(level.Alpha("GameOverPanel"), 1.0f);
     level.TapOn("GameOverPanel/Window/ContinueButton");
     level.Seconds(0.7f);
@@ -303,6 +365,7 @@ TEST(InterfaceLevel, GameOverContinueWorksOnlyAfterACheckpoint) {
 
     level.player->activeCheckpoint = 1;
     level.component->ShowGameOverPanel();
+    EXPECT_EQ(line(), "Continue is free!");
     level.Seconds(0.4f);
     level.TapOn("GameOverPanel/Window/ContinueButton");
     level.Seconds(0.7f);

@@ -34,6 +34,13 @@
 #include "engine/platform/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/ScreenCapture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -304,6 +311,54 @@ TEST_F(GameWindowTest, AHugeTiledAreaDrawsOnlyTheTilesOnScreen) {
     }
 }
 
+TEST_F(GameWindowTest, NothingIsDrawnUnderAScreenFillingOpaquePicture) {
+    // The software rasteriser pays for every pixel: under an opaque picture that fills the
+    // screen neither the background colour nor the pictures behind it are drawn. A translucent
+    // one hides nothing.
+    RegisterEngineComponents(TypeRegistry::Global());
+    const Sprite* dirt = Resources::GetSprite("dirt_tile");
+    const Sprite* carrot = Resources::GetSprite("carrot");
+    ASSERT_TRUE(dirt && carrot);
+    fs::path png = dir / "cover.png";
+    options.capturePath = png.string();
+    Open();
+    GameObject* cam = engine.activeScene().CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 1, 1};
+    camera->orthographicSize = 50;
+    auto place = [&](const char* name, const Sprite* sprite, int order, float scale) {
+        auto* sr = engine.activeScene().CreateGameObject(name)->AddComponent<SpriteRenderer>();
+        sr->sprite = sprite;
+        sr->sortingOrder = order;
+        sr->transform().SetLocalScale({scale, scale, 1});
+        return sr;
+    };
+    place("behind", carrot, -1, 1);
+    SpriteRenderer* cover = place("cover", dirt, 0, 20);  // 360 units square: the whole view
+    place("front", carrot, 1, 1);
+    struct Case {
+        const char* what;
+        float alpha;
+        int quads;        // drawn: the cover and the carrot in front, or all three
+        double overdraw;  // the cover once, plus the background colour when it shows through
+        bool backgroundShows;
+    };
+    const Case cases[] = {{"opaque", 1.0f, 2, 1.0, false}, {"translucent", 0.5f, 3, 2.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover->color.a = c.alpha;
+        fs::remove(png);
+        RunFrames(2);
+        EXPECT_EQ(window.renderer().stats().quads, c.quads);
+        EXPECT_NEAR(window.renderer().stats().overdraw, c.overdraw, 0.1);
+        Picture pic(png.string());
+        ASSERT_TRUE(pic.ok());
+        const Pixel corner = pic.At(5, 5);
+        EXPECT_EQ(corner.b > 100 && corner.r < 150, c.backgroundShows) << std::hex << corner.Rgb();
+    }
+}
+
 TEST_F(GameWindowTest, SteadyFramesOfTheShowcaseDoNotAllocate) {
     TypeRegistry& registry = TypeRegistry::Global();
     RegisterEngineComponents(registry);
@@ -331,3 +386,108 @@ TEST_F(GameWindowTest, SteadyFramesOfTheShowcaseDoNotAllocate) {
 }
 
 }  // namespace
+
+TEST_F(GameWindowTest, PadButtonsTheStickAndTheWheelArriveAsKeysAndScroll) {
+    Open();
+    std::vector<std::string> got;
+    probe->onUpdate = [&] {
+        const Input& in = Input::Current();
+        for (Key k : {Key::PadA, Key::PadB, Key::PadLeft, Key::PadDown, Key::PadLeftShoulder, Key::Escape,
+                      Key::Tab, Key::PageDown})
+            if (in.GetKeyDown(k)) got.push_back("key " + std::to_string(static_cast<int>(k)));
+        if (in.scrollDelta().y != 0)
+            got.push_back("wheel " + std::to_string(static_cast<int>(in.scrollDelta().y)));
+        if (in.pointerPressed()) got.push_back("tap");
+    };
+    auto pad = [](uint32_t type, uint8_t button) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = button;
+        return e;
+    };
+    auto stick = [](uint8_t axis, int16_t value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = axis;
+        e.caxis.value = value;
+        return e;
+    };
+    RunFrames(14, [&](int f) {
+        if (f == 0) Push(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+        if (f == 1) Push(pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A));
+        if (f == 2) Push(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B));
+        if (f == 3) Push(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+        if (f == 4) Push(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+        if (f == 5) Push(pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START));
+        if (f == 6) Push(stick(SDL_CONTROLLER_AXIS_LEFTY, 30000));  // pushed down past half way
+        if (f == 7) Push(stick(SDL_CONTROLLER_AXIS_LEFTY, 14000));  // still past a third: held
+        if (f == 8) Push(stick(SDL_CONTROLLER_AXIS_LEFTY, 0));
+        if (f == 9) Push(stick(SDL_CONTROLLER_AXIS_LEFTY, 30000));  // a second push
+        if (f == 10) {
+            SDL_Event w{};
+            w.type = SDL_MOUSEWHEEL;
+            w.wheel.y = -2;
+            Push(w);
+        }
+        if (f == 11) Push(KeyEvent(SDL_KEYDOWN, SDLK_TAB));
+        if (f == 12) Push(KeyEvent(SDL_KEYDOWN, SDLK_PAGEDOWN));
+    });
+    auto key = [](Key k) { return "key " + std::to_string(static_cast<int>(k)); };
+    EXPECT_EQ(got,
+              (std::vector<std::string>{key(Key::PadA), "tap", key(Key::PadB), key(Key::PadLeft),
+                                        key(Key::PadLeftShoulder), key(Key::Escape), key(Key::PadDown),
+                                        key(Key::PadDown), "wheel -2", key(Key::Tab), key(Key::PageDown)}));
+}
+
+// The focus highlight is drawn around the focused button, and a mask cuts what lies below it.
+TEST_F(GameWindowTest, TheFocusHighlightAndClippingAreDrawn) {
+    fs::path png = dir / "focus.png";
+    options.capturePath = png.string();
+    Open();
+    GameObject* cam = engine.activeScene().CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    GameObject* canvas = engine.activeScene().CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    engine.activeScene().CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+    auto box = [&](const char* name, GameObject* parent, Rect r, Color c) {
+        GameObject* go = engine.activeScene().CreateGameObject(name, &parent->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {r.x, r.y};
+        rt->sizeDelta = {r.width, r.height};
+        go->AddComponent<Image>()->color = c;
+        return go;
+    };
+    GameObject* panel = box("Panel", canvas, {0, 0, 640, 360}, {0, 0, 0, 0});
+    panel->AddComponent<FocusScope>();
+    box("First", panel, {40, 200, 120, 60}, {0, 0, 1, 1})->AddComponent<Button>()->transition =
+        Button::Transition::None;
+    box("Second", panel, {240, 200, 120, 60}, {0, 0, 1, 1})->AddComponent<Button>()->transition =
+        Button::Transition::None;
+    GameObject* view = box("View", panel, {400, 40, 200, 100}, {0, 0, 0, 0});
+    view->AddComponent<RectMask2D>();
+    box("Wide", view, {-100, 20, 400, 60}, {0, 1, 0, 1});  // reaches out of the view on both sides
+    RunFrames(4, [&](int f) {
+        if (f == 0) Push(KeyEvent(SDL_KEYDOWN, SDLK_TAB));
+        if (f == 1) Push(KeyEvent(SDL_KEYUP, SDLK_TAB));
+    });
+    Picture pic(png.string());
+    ASSERT_TRUE(pic.ok());
+    // The second button (picture rows count from the top: 360 − 230 = 130) has the frame around it.
+    EXPECT_EQ(pic.At(300, 130).Rgb(), 0x0000FFu);
+    const uint32_t highlight = 0xFFDE4Du;  // EventSystem's default focus colour
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int s = 0; s < 24; s += 8)
+            if (std::abs(static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255)) > 12)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(pic.At(300, 360 - 266).Rgb(), highlight)) << std::hex << pic.At(300, 360 - 266).Rgb();
+    EXPECT_TRUE(near(pic.At(365, 130).Rgb(), highlight)) << std::hex << pic.At(365, 130).Rgb();
+    EXPECT_EQ(pic.At(100, 360 - 266).Rgb(), 0x000000u);  // no frame round the first
+    // The wide bar shows only inside its view.
+    EXPECT_EQ(pic.At(500, 360 - 90).Rgb(), 0x00FF00u);
+    EXPECT_EQ(pic.At(380, 360 - 90).Rgb(), 0x000000u);
+    EXPECT_EQ(pic.At(620, 360 - 90).Rgb(), 0x000000u);
+}

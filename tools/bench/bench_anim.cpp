@@ -6,12 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "BenchTable.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -133,8 +135,21 @@ Result RunCase(const AnimatorController& controller, int animators, int emitters
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(
+            "bench_anim [animators [emitters]]: 3600 frames of 1/60 s of an empty engine, of animators\n"
+            "(default 300) whose parameters change as they run, of particle emitters (default 60), and\n"
+            "of all together with 20 sound sources. Prints the cost of a frame, per animator and per\n"
+            "particle, how much faster than real time it all runs, and the heap allocations in steady\n"
+            "play.\nGoal: no heap allocation in steady play.\n");
+        return 0;
+    }
     const int animators = argc > 1 ? std::atoi(argv[1]) : 300;
     const int emitters = argc > 2 ? std::atoi(argv[2]) : 60;
+    if (animators <= 0 || emitters <= 0) {
+        std::fprintf(stderr, "bench_anim: the counts of animators and emitters must be positive\n");
+        return 2;
+    }
     const int sources = 20;
     const int frames = 3600;
     Log::SetConsoleEnabled(false);
@@ -163,5 +178,7 @@ int main(int argc, char** argv) {
                 all.usPerFrame, simulated / (all.usPerFrame * frames * 1e-6));
     long allocations = empty.allocations + anim.allocations + dust.allocations + all.allocations;
     std::printf("  heap allocations in steady play: %ld in %d frames\n", allocations, 4 * frames);
+    bench::Row("animation, particles and sound, heap allocations in steady play", std::to_string(allocations),
+               "0", allocations == 0);
     return allocations == 0 ? 0 : 2;
 }

@@ -14,12 +14,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BenchTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -300,6 +302,17 @@ float MaxDifference(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(
+            "bench_physics [bare|layer]: %d static boxes, %d dynamic bodies and 11 ray casts per step,\n"
+            "%d steps, best of %d: bare Box2D, our physics layer over it, and whole engine frames.\n"
+            "Prints the cost of a step and the ratios to bare Box2D, the ray hits and the largest\n"
+            "difference in body positions between bare Box2D and the layer, and the heap allocations\n"
+            "made in steady stepping. \"bare\" or \"layer\" runs one side only (for a profiler).\n"
+            "Goals: the layer costs at most 1.3x bare Box2D; no heap allocation in steady stepping.\n",
+            kStatics, kBodies, kSteps, kRuns);
+        return 0;
+    }
     alloccount::Start();
     // "bench_physics layer" or "bench_physics bare" runs one side only (for a profiler).
     if (argc > 1) {
@@ -331,5 +344,7 @@ int main(int argc, char** argv) {
                 MaxDifference(lastBare.positions, lastLayer.positions));
     std::printf("  heap allocations in steps 100..%d: layer %ld, frames %ld\n", kSteps, lastLayer.allocations,
                 lastFrames.allocations);
+    bench::Row("physics layer over bare Box2D", bench::Format("%.2fx", layer / bare), "<= 1.3x",
+               layer / bare <= 1.3);
     return layer / bare <= 1.3 ? 0 : 1;
 }

@@ -1,26 +1,42 @@
 // Draws the showcase at 1280×720 for 600 frames, unpaced, and prints frames per second and SDL
 // render calls per frame; then the same with 400 more sprites scattered over it; then 1200 frames
-// of level 2 played by its recorded tap list (scrolling terrain, pickups, HUD). Needs a display:
-// without one it runs itself again under xvfb-run.
+// of level 2 played by its recorded tap list (scrolling terrain, pickups, HUD); then the menu's
+// world map of 54 flags at 1920×1080, its marker walking world by world to the last one while the
+// map glides after it. Needs a display: without one it runs itself again under xvfb-run.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "BenchTable.h"
 #include "engine/anim/AnimationModule.h"
+#include "BenchTable.h"
 #include "engine/audio/AudioModule.h"
+#include "BenchTable.h"
 #include "engine/audio/synth/SynthClipLoader.h"
+#include "BenchTable.h"
 #include "engine/core/Engine.h"
+#include "BenchTable.h"
 #include "engine/EngineModules.h"
+#include "BenchTable.h"
 #include "engine/core/Reflection.h"
+#include "BenchTable.h"
 #include "engine/core/Resources.h"
+#include "BenchTable.h"
 #include "engine/core/Scene.h"
+#include "BenchTable.h"
 #include "engine/core/SceneLoader.h"
+#include "BenchTable.h"
 #include "engine/core/SceneManager.h"
+#include "BenchTable.h"
 #include "engine/core/SpriteRenderer.h"
+#include "BenchTable.h"
 #include "engine/input/Input.h"
+#include "BenchTable.h"
 #include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "render/GameWindow.h"
@@ -30,20 +46,23 @@ constexpr int kFrames = 600;
 
 struct Figures {
     double fps = 0;
+    double overdraw = 0;  // pixels filled per frame as a multiple of the screen, mean
     double callsPerFrame = 0;
     int sprites = 0;
     int quads = 0;
 };
 
-// `level` > 0: that level with its recorded taps for `frames` frames instead of the showcase.
-bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
+// `level` > 0: that level with its recorded taps for `frames` frames instead of the showcase;
+// `level` < 0: the menu from the boot scene, opened on its map and walked through the worlds.
+bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames, int width = 1280,
+         int height = 720) {
     engine::Engine engine;
     engine.GetSystem<engine::SceneManager>();
     render::GameWindow window;
     render::GameWindow::Options o;
     o.title = "Quickhop render benchmark";
-    o.width = 1280;
-    o.height = 720;
+    o.width = width;
+    o.height = height;
     o.sizeGiven = true;
     o.mute = true;
     o.vsync = false;
@@ -55,8 +74,9 @@ bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return false;
     }
-    const std::string path = level > 0 ? engine::SceneManager::ScenePath(level + 1)
-                                       : engine::Resources::ContentPath("scenes/showcase.json");
+    const std::string path = level > 0   ? engine::SceneManager::ScenePath(level + 1)
+                             : level < 0 ? engine::SceneManager::ScenePath(0)
+                                         : engine::Resources::ContentPath("scenes/showcase.json");
     auto scene = engine::SceneLoader::LoadScene(path, engine::SceneManager::BuildIndexOf(path), error);
     if (!scene) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
@@ -87,8 +107,20 @@ bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
         engine.GetSystem<engine::Input>().SetSource(&taps);
         engine::SceneManager::SetDeterministicLoads(true);
     }
+    if (level < 0) {
+        // Two taps to the map, then a world further every 80 frames (the marker walks, the map
+        // glides after it).
+        taps.Tap(20, {960, 540});
+        taps.Tap(40, {960, 540});
+        for (int i = 0; i < 9; ++i) taps.KeyTap(150 + 80 * i, engine::Key::PageDown);
+        engine.GetSystem<engine::Input>().SetSource(&taps);
+        engine::SceneManager::SetDeterministicLoads(true);
+    }
     engine.QueueActiveScene(std::move(scene));
+    double overdraw = 0;
+    window.onPresented = [&](engine::Engine&) { overdraw += window.renderer().stats().overdraw; };
     if (window.Run(engine) != 0) return false;
+    out.overdraw = overdraw / std::max(1, window.framesRun());
     out.fps = window.framesRun() / window.secondsRun();
     out.callsPerFrame = static_cast<double>(window.totalRenderCalls()) / window.framesRun();
     out.sprites = window.renderer().stats().sprites;
@@ -98,6 +130,16 @@ bool Run(int extraSprites, Figures& out, int level = 0, int frames = kFrames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(
+            "bench_render: draws through the game's renderer, unpaced (needs a display; starts itself\n"
+            "under xvfb-run when there is none): the showcase at 1280x720, the showcase with 400 more\n"
+            "sprites, and level 2's recorded run at 1280x720 and at 1920x1080. Prints frames per second,\n"
+            "render calls per frame and the overdraw (pixels filled per frame as a multiple of the\n"
+            "screen, the software rasteriser's work).\n"
+            "Goal: level 2 at 1920x1080 draws at least 60 frames/s.\n");
+        return 0;
+    }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QUICKHOP_BENCH_XVFB")) {
         setenv("QUICKHOP_BENCH_XVFB", "1", 1);
         std::fprintf(stderr, "bench_render: no display, running under xvfb-run\n");
@@ -113,8 +155,10 @@ int main(int argc, char** argv) {
     engine::RegisterAudioModule(registry);
     engine::InstallSynthClipLoader();
     game::RegisterComponents(registry);
-    Figures showcase, busy, level;
-    if (!Run(0, showcase) || !Run(400, busy) || !Run(0, level, 2, 1200)) return 1;
+    Figures showcase, busy, level, wide, map;
+    if (!Run(0, showcase) || !Run(400, busy) || !Run(0, level, 2, 1200) ||
+        !Run(0, wide, 2, 1200, 1920, 1080) || !Run(0, map, -1, 1000, 1920, 1080))
+        return 1;
     std::printf(
         "bench_render: showcase 1280x720, %d frames: %.0f frames/s, %.1f render calls/frame (%d sprites, %d "
         "quads)\n",
@@ -128,5 +172,16 @@ int main(int argc, char** argv) {
         "%d "
         "quads in the last)\n",
         level.fps, level.callsPerFrame, level.sprites, level.quads);
+    std::printf(
+        "bench_render: the menu's map of 54 flags at 1920x1080, walked through the ten worlds, 1000 frames: "
+        "%.0f "
+        "frames/s, %.1f render calls/frame (%d sprites, %d quads in the last)\n",
+        map.fps, map.callsPerFrame, map.sprites, map.quads);
+    std::printf(
+        "bench_render: level 2 at 1280x720: overdraw %.2f; at 1920x1080: %.0f frames/s, overdraw %.2f\n",
+        level.overdraw, wide.fps, wide.overdraw);
+    bench::Row("level 2 in the window at 1920x1080",
+               bench::Format("%.0f frames/s, overdraw %.2f", wide.fps, wide.overdraw), ">= 60 frames/s",
+               wide.fps >= 60);
     return 0;
 }

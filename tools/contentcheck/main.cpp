@@ -1,5 +1,6 @@
 // Loads every scene, level and prefab of the content folder as the game would and prints each
-// problem, one line per failing file. Exit status 0 when everything loads, 1 otherwise.
+// problem, one line per failing file, then checks the world map's flags and stage counters against
+// the world table. Exit status 0 when everything loads and the map is sound, 1 otherwise.
 #include <cstdio>
 #include <string>
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     engine::Engine engine;
 
     std::vector<std::string> errors = engine::ContentCheck::Run();
+    // The world map: its flags and counters against the world table.
     for (const std::string& e : errors) std::printf("%s\n", e.c_str());
     std::vector<std::string> ignored;
     size_t files = engine::ContentCheck::SceneFiles(ignored).size();

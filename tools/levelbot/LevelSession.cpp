@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputActions.h"
 #include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "game/hud/UI.h"
@@ -28,7 +29,7 @@ void LevelSession::RegisterTypes() {
 LevelSession::LevelSession(int levelNumber) {
     RegisterTypes();
     engine_ = std::make_unique<engine::Engine>();
-    engine_->GetSystem<engine::Input>().SetSource(&input_);
+    replay_.Attach(*engine_);
     engine_->GetSystem<engine::SceneManager>();
     engine::SceneManager::SetDeterministicLoads(true);
     loaded_ = engine::SceneManager::LoadScene(levelNumber + 1);
@@ -68,11 +69,15 @@ bool LevelSession::StartAtCheckpoint(int number) {
 }
 
 void LevelSession::TapAt(int frame) {
-    input_.Tap(frame, kTapPixels);
+    replay_.Tap(frame);
 }
 
 void LevelSession::TapAt(int frame, engine::Vec2 pixels) {
-    input_.Tap(frame, pixels);
+    replay_.Tap(frame, pixels);
+}
+
+void LevelSession::KeyAt(int frame, engine::Key key) {
+    replay_.Key(frame, key);
 }
 
 void LevelSession::Frame() {

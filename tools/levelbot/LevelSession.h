@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "game/level/TapReplay.h"
 
 namespace game {
 class PlayerController;
@@ -16,14 +17,14 @@ class UI;
 namespace levelbot {
 
 /// The screen point every recorded tap uses: bottom left, clear of the interface's buttons.
-constexpr engine::Vec2 kTapPixels{40, 40};
+constexpr engine::Vec2 kTapPixels = game::TapReplay::kTapPixels;
 constexpr float kFrame = 1.0f / 60.0f;
 /// How long the rabbit refuses the start tap after a continue, seconds.
 constexpr float kContinueHold = 1.0f;
 
 /// One level played in-process: an engine with the engine's and the game's components, the level
 /// loaded by build index through the scene manager (deterministic loads, in-memory progress), and
-/// taps fed at given frames. Frame 1 is the first frame after the load.
+/// taps fed at given frames through the game's `TapReplay`. Frame 1 is the first frame after the load.
 class LevelSession {
 public:
     /// Registers the component types once per process (before any session or fork).
@@ -49,8 +50,11 @@ public:
     void TapAt(int frame);
     /// The same at a given screen point (pixels from the bottom left): a button, say.
     void TapAt(int frame, engine::Vec2 pixels);
+    /// Presses key `key` at `frame` and lets it go a frame later, as the window reports a key: a
+    /// key that taps (Up, W, Z, X, Enter, pad A) also presses the pointer just off the screen.
+    void KeyAt(int frame, engine::Key key);
     /// Forgets every tap not yet made.
-    void ClearTaps() { input_ = engine::ScriptedInput{}; }
+    void ClearTaps() { replay_.Clear(); }
     /// Runs frames until the engine's frame count is `frame`.
     void RunTo(int frame);
     void Frame();
@@ -64,7 +68,7 @@ public:
     engine::Vec2 RabbitPos() const;
 
 private:
-    engine::ScriptedInput input_;
+    game::TapReplay replay_;
     std::unique_ptr<engine::Engine> engine_;
     bool loaded_ = false;
     std::string error_;

@@ -1,5 +1,8 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/core/SpriteRenderer.h"
+#include "engine/core/Transform.h"
+
 #include "engine/core/FieldTraits.h"
 
 #include <algorithm>
@@ -55,6 +58,15 @@ double ExitPointAfter(const AnimatorController::Transition& t, const AnimatorCon
 
 // ---- lifecycle -----------------------------------------------------------------------------------
 
+// An animator that first wakes in play (a tutorial window shown, an effect spawned) binds its
+// controller then: room for the parameters and tracks of the game's controllers is made as the
+// component is built, with the scene, so that binding allocates nothing.
+Animator::Animator() {
+    constexpr size_t kRoom = 16;
+    values_.reserve(kRoom);
+    bindings_.reserve(kRoom);
+}
+
 void Animator::Awake() {
     EnsureBound();
 }
@@ -79,6 +91,7 @@ void Animator::OnDisable() {
 
 bool Animator::EnsureBound() const {
     if (bound_ != runtimeAnimatorController) {
+        tracksPending_ = false;  // the old controller's curves are gone with it
         bound_ = runtimeAnimatorController;
         if (bound_) {
             bindings_.assign(bound_->maxTracks(), Ref<Component>());
@@ -105,7 +118,18 @@ void Animator::Restart() const {
 }
 
 void Animator::EnterState(int state) const {
+    // Curves left out far from the view: the old state's last values stay on screen, as they
+    // would had they been written.
+    if (tracksPending_ && state_ >= 0) ApplyTracksAt(passTime_);
+    tracksPending_ = false;
     state_ = state;
+    changed_ = true;
+    // A quiet state only counts time until a parameter changes: no events and no exit times.
+    const auto& entered = bound_->states()[static_cast<size_t>(state)];
+    quiet_ = !entered.clip || entered.clip->events().empty();
+    auto exits = [&](int i) { return bound_->transitions()[static_cast<size_t>(i)].hasExitTime; };
+    for (int i : bound_->anyStateTransitions()) quiet_ = quiet_ && !exits(i);
+    for (int i : bound_->TransitionsFrom(state)) quiet_ = quiet_ && !exits(i);
     time_ = 0;
     firstStep_ = true;
     bindingsStale_ = true;  // found when the state is next applied
@@ -114,6 +138,7 @@ void Animator::EnterState(int state) const {
 void Animator::ResolveBindings() const {
     const AnimationClip* clip = current()->clip;
     size_t n = clip ? clip->tracks().size() : 0;
+    pictureOnly_ = true;
     for (size_t i = 0; i < n; ++i) {
         const AnimationClip::Track& track = clip->tracks()[i];
         Transform* t = track.path.empty() ? &transform() : transform().Find(track.path);
@@ -127,6 +152,10 @@ void Animator::ResolveBindings() const {
             });
         }
         bindings_[i] = c;
+        if (auto* moved = dynamic_cast<Transform*>(c))
+            pictureOnly_ = pictureOnly_ && !moved->hasWatches();  // no collider rides on it
+        else
+            pictureOnly_ = pictureOnly_ && (!c || dynamic_cast<SpriteRenderer*>(c));
     }
     for (size_t i = n; i < bindings_.size(); ++i) bindings_[i].reset();
     bindingsStale_ = false;
@@ -162,23 +191,38 @@ Animator::Value* Animator::Find(std::string_view name, Type type) const {
 
 void Animator::SetTrigger(std::string_view name) {
     if (!isActiveAndEnabled()) return;
-    if (Value* v = Find(name, Type::Trigger)) v->b = true;
+    if (Value* v = Find(name, Type::Trigger)) {
+        v->b = true;
+        changed_ = true;
+    }
 }
 void Animator::ResetTrigger(std::string_view name) {
     if (!isActiveAndEnabled()) return;
-    if (Value* v = Find(name, Type::Trigger)) v->b = false;
+    if (Value* v = Find(name, Type::Trigger)) {
+        v->b = false;
+        changed_ = true;
+    }
 }
 void Animator::SetBool(std::string_view name, bool value) {
     if (!isActiveAndEnabled()) return;
-    if (Value* v = Find(name, Type::Bool)) v->b = value;
+    if (Value* v = Find(name, Type::Bool)) {
+        v->b = value;
+        changed_ = true;
+    }
 }
 void Animator::SetInteger(std::string_view name, int value) {
     if (!isActiveAndEnabled()) return;
-    if (Value* v = Find(name, Type::Int)) v->i = value;
+    if (Value* v = Find(name, Type::Int)) {
+        v->i = value;
+        changed_ = true;
+    }
 }
 void Animator::SetFloat(std::string_view name, float value) {
     if (!isActiveAndEnabled()) return;
-    if (Value* v = Find(name, Type::Float)) v->f = value;
+    if (Value* v = Find(name, Type::Float)) {
+        v->f = value;
+        changed_ = true;
+    }
 }
 bool Animator::GetTrigger(std::string_view name) const {
     const Value* v = Find(name, Type::Trigger);
@@ -340,11 +384,21 @@ bool Animator::FireEvents(double from, double to, bool inclusiveStart, uint32_t 
 }
 
 void Animator::ApplyTracks() const {
+    ApplyTracksAt(time_);
+}
+
+void Animator::ApplyPending() const {
+    if (!tracksPending_) return;
+    tracksPending_ = false;
+    ApplyTracks();
+}
+
+void Animator::ApplyTracksAt(double time) const {
     if (bindingsStale_) ResolveBindings();
     const auto& s = *current();
     if (!s.clip) return;
     double len = s.clip->length();
-    auto t = static_cast<float>(s.loop ? std::fmod(time_, len) : std::min(time_, len));
+    auto t = static_cast<float>(s.loop ? std::fmod(time, len) : std::min(time, len));
     const auto& tracks = s.clip->tracks();
     for (size_t i = 0; i < tracks.size(); ++i) {
         Component* c = bindings_[i].get();
@@ -356,12 +410,25 @@ void Animator::ApplyTracks() const {
     }
 }
 
-void Animator::Evaluate(float dt) {
+void Animator::Evaluate(float dt, bool near) {
     if (!EnsureBound()) return;
+    double remaining = static_cast<double>(dt) * std::max(0.0f, speed);
+    // In a quiet state with nothing changed since a pass found no transition, this pass would
+    // find none either: only its time moves on (the same sums as the full pass below).
+    const bool unchanged = quiet_ && !changed_;
+    changed_ = false;
+    if (unchanged) {
+        const double rate = current()->speed;
+        if (remaining > 0 && rate > 0) {
+            firstStep_ = false;
+            time_ = time_ + remaining * rate;
+        }
+        FinishPass(near);
+        return;
+    }
     const uint32_t epoch = epoch_;
     // Parameters set since the last pass may open a transition right away.
     TryTransitions(time_, time_);
-    double remaining = static_cast<double>(dt) * std::max(0.0f, speed);
     // Advance to the next exit time within this frame, if any, and check the transitions there; a
     // new state gets the rest of the frame, so switches do not depend on the frame rate.
     for (int step = 0; step < kMaxSteps && remaining > 0; ++step) {
@@ -380,6 +447,17 @@ void Animator::Evaluate(float dt) {
         if (!reachesExit) break;
         TryTransitions(t0, end);
     }
+    FinishPass(near);
+}
+
+void Animator::FinishPass(bool near) {
+    passTime_ = time_;
+    if (bindingsStale_) ResolveBindings();
+    if (!near && pictureOnly_) {
+        tracksPending_ = true;
+        return;
+    }
+    tracksPending_ = false;
     ApplyTracks();
 }
 

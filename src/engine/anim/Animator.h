@@ -20,8 +20,15 @@ namespace engine {
 /// wakes); from the moment its object is activated they work, also from OnEnable of components
 /// woken before it. A parameter or state the controller lacks is logged once per controller and
 /// name, then ignored. Main thread only. Evaluation does not allocate.
+///
+/// Far from the camera an animator keeps its whole state exact (time, transitions, parameters,
+/// events) but leaves out the curves that only serve the picture, when every curve of its state
+/// targets a sprite or a transform with no collider on or below it; they are written again as soon
+/// as the animator comes near the view or anything draws it (`AnimatorSystem::PrepareDraw`), and
+/// before a state change, so the picture is the same as if they had been written every frame.
 class Animator final : public Component {
 public:
+    Animator();
     static void Reflect(TypeBuilder<Animator>& t);
     /// The controller to run (a named resource; not owned). Changing it restarts the animator on
     /// the new controller, at its entry state with default parameters.
@@ -67,8 +74,12 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
-    /// One animation pass of `dt` seconds (called by AnimatorSystem).
-    void Evaluate(float dt);
+    /// One animation pass of `dt` seconds (called by AnimatorSystem); `near` tells whether the
+    /// animator is close enough to the view for its picture to matter.
+    void Evaluate(float dt, bool near = true);
+    /// Writes the curves left out while far from the view (nothing when none are).
+    void ApplyPending() const;
+    bool tracksPending() const { return tracksPending_; }
     /// Binds to `runtimeAnimatorController` when it changed; false without a controller.
     bool EnsureBound() const;
     void Restart() const;
@@ -82,6 +93,9 @@ private:
     bool FireEvents(double from, double to, bool inclusiveStart, uint32_t epoch);
     bool Interrupted(uint32_t epoch) const;
     void ApplyTracks() const;
+    void ApplyTracksAt(double time) const;
+    /// The end of a pass: writes the curves, or leaves them pending far from the view.
+    void FinishPass(bool near);
     const AnimatorController::State* current() const;
 
     // Runtime state; mutable so that reads can bind a newly assigned controller first.
@@ -93,6 +107,12 @@ private:
     mutable bool firstStep_ = true;  ///< the next advance also fires events at the state's very start
     mutable uint32_t epoch_ = 0;     ///< bumped by Play, restarts and rebinding (ends a pass early)
     mutable bool bindingsStale_ = true;  ///< the current state's targets are still to be found
+    mutable bool pictureOnly_ =
+        false;  ///< every target of the current state only shows (sprites, bare transforms)
+    mutable bool tracksPending_ = false;  ///< curves of the last pass were left out (far from the view)
+    mutable double passTime_ = 0;         ///< state time at the end of the last pass
+    mutable bool quiet_ = false;          ///< the current state has no events and no exit times
+    mutable bool changed_ = true;         ///< a parameter or the state changed since the last pass began
     bool registered_ = false;
 };
 

@@ -21,9 +21,14 @@ public:
     int count() const { return animators_.count(); }
 
     void PreLateUpdate(float dt) override;
+    /// Before a picture is drawn: writes the curves left out by the animators now near the main
+    /// camera's view (see `Animator`). The renderer calls it after LateUpdate, when the camera
+    /// has moved for the frame. Does not allocate.
+    void PrepareDraw();
 
 private:
     TickList<Animator> animators_;
+    bool anyPending_ = false;
 };
 
 }  // namespace engine

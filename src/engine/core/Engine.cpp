@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/RoutineFrames.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -32,6 +34,13 @@ Engine::Engine() {
     invokes_.reserve(64);
     coroutines_.reserve(64);
     destroys_.reserve(64);
+    RoutineFrames::Reserve();
+    // A destroy in play (a carrot picked, a puff of dust gone) allocates nothing.
+    dueObjects_.reserve(64);
+    dueComponents_.reserve(64);
+    destroyScratch_.all.reserve(256);
+    destroyScratch_.stack.reserve(64);
+    destroyScratch_.comps.reserve(1024);
 }
 
 Engine::~Engine() {
@@ -123,6 +132,7 @@ void Engine::EndFrame() {
         std::unique_ptr<Scene> next = std::move(pendingScene_);
         UnloadScene(*active_);
         active_ = std::move(next);
+        GameObject::StructureChanged();
         ActivateScene(*active_);
     }
     inFrame_ = false;
@@ -212,6 +222,7 @@ void Engine::QueueActiveScene(std::unique_ptr<Scene> scene) {
     if (!inFrame_) {
         UnloadScene(*active_);
         active_ = std::move(scene);
+        GameObject::StructureChanged();
         ActivateScene(*active_);
         return;
     }
@@ -261,6 +272,7 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component*>& components) {
+    GameObject::StructureChanged();
     DestroyScratch nested;
     DestroyScratch& scratch = destroyDepth_++ == 0 ? destroyScratch_ : nested;
     struct DepthGuard {
@@ -324,6 +336,8 @@ void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component
         if (t.parent_ && !t.parent_->gameObject().destroyRequested_) {
             auto& siblings = t.parent_->children_;
             std::erase(siblings, &t);
+            // Watches below normally left with their components; any left must not count above.
+            if (t.watchesBelow_) t.parent_->AddWatchesBelow(-static_cast<int>(t.watchesBelow_));
         }
         t.parent_ = nullptr;
         t.children_.clear();
@@ -341,6 +355,7 @@ void Engine::DontDestroyOnLoad(GameObject& obj) {
     }
     Scene* from = obj.scene_;
     if (from == persistent_.get() || !from) return;
+    GameObject::StructureChanged();
     std::vector<Transform*> stack{&obj.transform()};
     while (!stack.empty()) {
         Transform* t = stack.back();

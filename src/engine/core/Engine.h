@@ -81,6 +81,14 @@ public:
         for (Scene* s : {persistent_.get(), active_.get()})
             for (size_t i = 0; i < s->objects_.size(); ++i) f(*s->objects_[i]);
     }
+    /// The same, stopping at the first object for which `f` returns true; returns that object or null.
+    template <class F>
+    GameObject* FindObject(F&& f) {
+        for (Scene* s : {persistent_.get(), active_.get()})
+            for (size_t i = 0; i < s->objects_.size(); ++i)
+                if (f(*s->objects_[i])) return s->objects_[i].get();
+        return nullptr;
+    }
 
     // Game time (see `Time`).
     double time() const { return inFixed_ ? fixedTime_ : time_; }
@@ -195,12 +203,28 @@ GameObject* Find(std::string_view nameOrPath);
 GameObject* FindWithTag(std::string_view tag);
 void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
 /// First active object's component of type T (persistent scene first, then creation order).
+/// The answer is kept until the live objects change (`GameObject::structureVersion`), so the many
+/// components that look up the rabbit or the interface as a level wakes do not each walk the level.
 template <class T>
 T* FindObjectOfType() {
+    struct Cache {
+        const Engine* engine = nullptr;
+        uint64_t version = ~0ull;
+        Ref<T> found;
+        bool none = false;
+    };
+    static thread_local Cache cache;
+    Engine& e = Engine::Current();
+    if (cache.engine == &e && cache.version == GameObject::structureVersion()) {
+        if (cache.none) return nullptr;
+        if (T* t = cache.found.get()) return t;
+    }
     T* found = nullptr;
-    Engine::Current().ForEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy() && !o.destroyRequested()) found = o.GetComponent<T>();
+    e.FindObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && !o.destroyRequested()) found = o.GetComponent<T>();
+        return found != nullptr;
     });
+    cache = {&e, GameObject::structureVersion(), found, found == nullptr};
     return found;
 }
 template <class T>

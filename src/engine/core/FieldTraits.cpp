@@ -1,5 +1,7 @@
 #include "engine/core/FieldTraits.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentReader.h"
@@ -12,16 +14,25 @@ const Json& J(const void* json) {
     return *static_cast<const Json*>(json);
 }
 
-// The ranges are the content reader's, the same for every kind of file.
-std::string ReadNumber(const Json& j, float& out, std::string_view expected) {
+// A float within the field's declared range, or the world range (see Range).
+std::string ReadNumber(const Json& j, float& out, std::string_view expected, const LoadContext& ctx) {
     if (!j.is_number()) return FieldJson::WrongType(&j, expected);
-    if (!ContentReader::ToFloat(j, out)) return "number out of range for " + std::string(expected);
+    double v = j.get<double>();
+    const Range range = ctx.range() ? *ctx.range() : Range::World();
+    if (!range.Contains(v)) return range.Refusal(v);
+    out = static_cast<float>(v);
     return {};
 }
 
-std::string ReadInteger(const Json& j, int& out, std::string_view expected) {
+// Any 32-bit integer, or one within the field's declared range.
+std::string ReadInteger(const Json& j, int& out, std::string_view expected, const LoadContext& ctx) {
     if (!j.is_number_integer()) return FieldJson::WrongType(&j, expected);
-    if (!ContentReader::ToInt(j, out)) return "number out of range for " + std::string(expected);
+    constexpr Range kInt = Range::Between(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const Range range = ctx.range() ? *ctx.range() : kInt;
+    double v = j.is_number_unsigned() ? static_cast<double>(j.get<uint64_t>())
+                                      : static_cast<double>(j.get<int64_t>());
+    if (!range.Contains(v) || !kInt.Contains(v)) return range.Refusal(v);
+    out = j.is_number_unsigned() ? static_cast<int>(j.get<uint64_t>()) : static_cast<int>(j.get<int64_t>());
     return {};
 }
 
@@ -32,7 +43,7 @@ std::string ReadComponents(const Json& j, float* dst, size_t minCount, size_t ma
     if (j.size() < minCount || j.size() > maxCount)
         return "wrong type: expected " + std::string(what) + ", got a list of " + std::to_string(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        std::string err = ctx.Element(i, [&] { return ReadNumber(j[i], dst[i], "number"); });
+        std::string err = ctx.Element(i, [&] { return ReadNumber(j[i], dst[i], "number", ctx); });
         if (!err.empty()) return err;
     }
     return {};
@@ -84,10 +95,10 @@ std::string ReadArgument(const Json* arg, CallArgument::Kind kind, const std::st
     switch (kind) {
         case CallArgument::Kind::Int:
             if (!arg->is_number_integer()) return takes(arg->is_number() ? "float" : arg->type_name());
-            return ReadInteger(*arg, call.argument.intValue, "int");
+            return ReadInteger(*arg, call.argument.intValue, "int", ctx);
         case CallArgument::Kind::Float:
             if (!arg->is_number()) return takes(arg->type_name());
-            return ReadNumber(*arg, call.argument.floatValue, "float");
+            return ReadNumber(*arg, call.argument.floatValue, "float", ctx);
         case CallArgument::Kind::Bool:
             if (!arg->is_boolean()) return takes(arg->type_name());
             call.argument.boolValue = arg->get<bool>();
@@ -103,8 +114,8 @@ std::string ReadArgument(const Json* arg, CallArgument::Kind kind, const std::st
 
 std::string LoadCall(const Json& j, Call& call, LoadContext& ctx) {
     if (!j.is_object()) return FieldJson::WrongType(&j, "call {\"target\", \"call\", \"arg\"}");
-    for (auto& [key, value] : j.items()) {
-        (void)value;
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();  // a plain reference: lambdas may capture it
         if (key != "target" && key != "call" && key != "arg" && key != "argType")
             return ctx.Member(key, [&] {
                 return "unknown key '" + key + "' in a call (expected target, call, arg, argType)";
@@ -208,14 +219,14 @@ std::string FieldTraits<bool>::Load(bool& out, const void* json, LoadContext&) {
     return {};
 }
 
-std::string FieldTraits<int>::Load(int& out, const void* json, LoadContext&) {
+std::string FieldTraits<int>::Load(int& out, const void* json, LoadContext& ctx) {
     const Json& j = J(json);
     if (j.is_number_float()) return "wrong type: expected int, got number " + j.dump();
-    return ReadInteger(j, out, "int");
+    return ReadInteger(j, out, "int", ctx);
 }
 
-std::string FieldTraits<float>::Load(float& out, const void* json, LoadContext&) {
-    return ReadNumber(J(json), out, "float");
+std::string FieldTraits<float>::Load(float& out, const void* json, LoadContext& ctx) {
+    return ReadNumber(J(json), out, "float", ctx);
 }
 
 std::string FieldTraits<std::string>::Load(std::string& out, const void* json, LoadContext&) {

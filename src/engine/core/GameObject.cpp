@@ -25,6 +25,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    StructureChanged();
     if (scene_ && scene_->isLive() && activeInHierarchy_) {
         Engine::Current().AwakeComponent(*raw);
         Engine::Current().UpdateComponentActive(*raw);
@@ -47,6 +48,7 @@ void GameObject::RefreshActive(bool notify) {
     bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
+    if (changed) StructureChanged();
     if (changed && notify && scene_ && scene_->isLive()) {
         Engine& e = Engine::Current();
         // Copy: OnEnable may add components.

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,6 +16,12 @@ class Scene;
 /// Owned by its scene; create with `Scene::CreateGameObject` or `Instantiate`, end with `Destroy`.
 class GameObject final : public Object {
 public:
+    /// Bumped by every change that can alter what a search over the live objects finds: an object
+    /// made, destroyed, switched on or off or moved to another scene, a component added or removed,
+    /// a scene swapped in (see `FindObjectOfType`). Any thread.
+    static uint64_t structureVersion() { return structureVersion_.load(std::memory_order_relaxed); }
+    static void StructureChanged() { structureVersion_.fetch_add(1, std::memory_order_relaxed); }
+
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
@@ -104,6 +111,7 @@ private:
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;  // also components_[0]
     std::vector<std::unique_ptr<Component>> components_;
+    static inline std::atomic<uint64_t> structureVersion_{0};
 };
 
 template <class T>

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Range.h"
+
 namespace engine {
 
 class GameObject;
@@ -42,6 +44,19 @@ public:
     }
     /// The JSON path of the value being read, e.g. "/objects/3/components/1/fields/runSpeed".
     const std::string& path() const { return path_; }
+
+    /// The range the field being read declared at registration; null: the default of its kind
+    /// (see `Range`).
+    const Range* range() const { return range_; }
+    /// Runs `load` with `range` (may be null) as the declared range. Returns its error.
+    template <class F>
+    std::string WithRange(const Range* range, F&& load) {
+        const Range* keep = range_;
+        range_ = range;
+        std::string err = load();
+        range_ = keep;
+        return err;
+    }
 
     /// `key` escaped for a JSON pointer ('~' → "~0", '/' → "~1").
     static std::string EscapePointer(std::string_view key);
@@ -85,6 +100,7 @@ private:
     std::string path_;
     std::string context_;
     GameObject* scope_ = nullptr;
+    const Range* range_ = nullptr;
     std::string errorPath_;
     std::vector<Deferred> deferred_;
 };

@@ -15,6 +15,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
     bool consoleEnabled = true;
+    Log::Level consoleLevel = Log::Level::Info;
     std::vector<LogCapture*> captures;
 };
 LogState& State() {
@@ -56,7 +57,7 @@ void Log::Write(Level level, std::string_view text) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
-    if (s.consoleEnabled) Console(s).log(ToSpd(level), "{}", text);
+    if (s.consoleEnabled && level >= s.consoleLevel) Console(s).log(ToSpd(level), "{}", text);
     if (s.file) s.file->log(ToSpd(level), "{}", text);
 }
 
@@ -65,14 +66,20 @@ void Log::SetConsoleEnabled(bool enabled) {
     State().consoleEnabled = enabled;
 }
 
-void Log::SetFile(const std::string& path) {
+void Log::SetConsoleLevel(Level level) {
+    std::lock_guard lock(State().mutex);
+    State().consoleLevel = level;
+}
+
+void Log::SetFile(const std::string& path, bool truncate) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.file.reset();
     if (path.empty()) return;
     try {
-        s.file = std::make_shared<spdlog::logger>("quickhop-file",
-                                                  std::make_shared<spdlog::sinks::basic_file_sink_mt>(path));
+        s.file = std::make_shared<spdlog::logger>(
+            "quickhop-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, truncate));
+        s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         s.file->flush_on(spdlog::level::info);
     } catch (const spdlog::spdlog_ex& e) {
         Console(s).warn("cannot open log file {}: {}", path, e.what());

@@ -22,8 +22,12 @@ public:
 
     /// Silences (or restores) the console sink; captures still see every line.
     static void SetConsoleEnabled(bool enabled);
-    /// Also writes every line to a file (appending). Empty path closes it.
-    static void SetFile(const std::string& path);
+    /// The console (stderr) shows only lines at `level` or above (default: every line); the file
+    /// and captures still see every line.
+    static void SetConsoleLevel(Level level);
+    /// Also writes every line to a file, appending to it, or starting it afresh when `truncate`.
+    /// Empty path closes it. A file that cannot be opened is one console line.
+    static void SetFile(const std::string& path, bool truncate = false);
 };
 
 /// Records every log line written while it lives (RAII). Main thread.

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeBuilderFwd.h"
+#include "engine/core/Range.h"
 
 namespace engine {
 
@@ -64,8 +67,6 @@ struct MethodInfo {
     CallArgument::Kind argument = CallArgument::Kind::None;
     std::function<void(Component&, const CallArgument&)> call;
 };
-
-class LoadContext;
 
 /// Maps an object or component of a cloned hierarchy to its counterpart in the clone; objects
 /// outside the hierarchy map to themselves, parts that were not cloned to null.
@@ -159,37 +160,19 @@ public:
     TypeBuilder(TypeInfo& info, const TypeRegistry& registry) : info_(info), registry_(registry) {}
 
     /// A designer field, named as in scene files. The member may belong to a base class of T.
+    /// Its numbers take the default range of their kind (see `Range`).
     template <class M, class B>
     requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, M B::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.typeName = FieldTraits<M>::Name();
-        f.load = [member](Component& c, const void* json, LoadContext& ctx) {
-            return FieldTraits<M>::Load(static_cast<T&>(c).*member, json, ctx);
-        };
-        f.validate = [](const void* json, LoadContext& ctx) -> std::string {
-            if constexpr (std::is_default_constructible_v<M>) {
-                M scratch{};
-                return FieldTraits<M>::Load(scratch, json, ctx);
-            } else {
-                return {};
-            }
-        };
-        f.copy = [member](const Component& from, Component& to) {
-            static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
-        };
-        if constexpr (requires(M & m, const ObjectRemap& r) { FieldTraits<M>::Remap(m, r); }) {
-            f.remap = [member](Component& c, const ObjectRemap& r) {
-                FieldTraits<M>::Remap(static_cast<T&>(c).*member, r);
-            };
-        }
-        for (const FieldInfo& existing : info_.fields)
-            if (existing.name == f.name) detail::RegisteredTwice(info_.name, "field", f.name);
-        info_.fields.push_back(std::move(f));
-        return *this;
+        return AddField(std::move(name), member, std::optional<Range>());
+    }
+    /// A designer field whose numbers (every element and component) must lie within `range`.
+    template <class M, class B>
+    requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, M B::*member, Range range) {
+        return AddField(std::move(name), member, std::optional<Range>(range));
     }
 
     /// A public operation without argument.
+
     TypeBuilder& method(std::string name, void (T::*fn)()) {
         return Add(std::move(name), CallArgument::Kind::None,
                    [fn](Component& c, const CallArgument&) { (static_cast<T&>(c).*fn)(); });
@@ -228,6 +211,38 @@ public:
     TypeInfo& info() { return info_; }
 
 private:
+    template <class M, class B>
+    TypeBuilder& AddField(std::string name, M B::*member, std::optional<Range> range) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldTraits<M>::Name();
+        f.load = [member, range](Component& c, const void* json, LoadContext& ctx) {
+            return ctx.WithRange(range ? &*range : nullptr,
+                                 [&] { return FieldTraits<M>::Load(static_cast<T&>(c).*member, json, ctx); });
+        };
+        f.validate = [range](const void* json, LoadContext& ctx) -> std::string {
+            if constexpr (std::is_default_constructible_v<M>) {
+                M scratch{};
+                return ctx.WithRange(range ? &*range : nullptr,
+                                     [&] { return FieldTraits<M>::Load(scratch, json, ctx); });
+            } else {
+                return {};
+            }
+        };
+        f.copy = [member](const Component& from, Component& to) {
+            static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+        };
+        if constexpr (requires(M & m, const ObjectRemap& r) { FieldTraits<M>::Remap(m, r); }) {
+            f.remap = [member](Component& c, const ObjectRemap& r) {
+                FieldTraits<M>::Remap(static_cast<T&>(c).*member, r);
+            };
+        }
+        for (const FieldInfo& existing : info_.fields)
+            if (existing.name == f.name) detail::RegisteredTwice(info_.name, "field", f.name);
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     TypeBuilder& Add(std::string name, CallArgument::Kind kind,
                      std::function<void(Component&, const CallArgument&)> fn) {
         for (const MethodInfo& existing : info_.methods)

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <unordered_map>
 
@@ -23,7 +22,7 @@ std::unique_ptr<Sprite> LoadSprite(const std::string& name, std::string& error) 
     auto s = std::make_unique<Sprite>();
     s->name = name;
     s->path = Resources::ContentPath("art/" + name + ".svg");
-    if (!ReadSvgSize(s->path, s->size, error)) return nullptr;
+    if (!ReadSvgSize(s->path, s->size, s->rasterScale, error)) return nullptr;
     return s;
 }
 }  // namespace
@@ -90,7 +89,36 @@ void* Resources::KindTable() {
     return &kinds;
 }
 
+namespace {
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+/// The value of attribute `name="..."` in an XML start tag (the first one that reads as such), or
+/// empty. A plain scan: this runs for every picture a scene names.
+std::string_view Attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !IsSpace(tag[at - 1])) continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && IsSpace(tag[i])) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && IsSpace(tag[i])) ++i;
+        if (i >= tag.size() || tag[i] != '"') continue;
+        size_t end = tag.find('"', i + 1);
+        if (end == std::string_view::npos) continue;
+        return tag.substr(i + 1, end - i - 1);
+    }
+    return {};
+}
+}  // namespace
+
 bool ReadSvgSize(const std::string& path, Vec2& size, std::string& error) {
+    float rasterScale = 1;
+    return ReadSvgSize(path, size, rasterScale, error);
+}
+
+bool ReadSvgSize(const std::string& path, Vec2& size, float& rasterScale, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot open " + path;
@@ -105,17 +133,23 @@ bool ReadSvgSize(const std::string& path, Vec2& size, std::string& error) {
         return false;
     }
     std::string tag = head.substr(svg, head.find('>', svg) - svg);
-    auto attr = [&](const char* name) -> std::string {
-        std::smatch m;
-        std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([^\"]*)\"");
-        return std::regex_search(tag, m, re) ? m[1].str() : std::string();
-    };
+    auto attr = [&](const char* name) { return std::string(Attribute(tag, name)); };
     float w = std::strtof(attr("width").c_str(), nullptr), h = std::strtof(attr("height").c_str(), nullptr);
     if (w <= 0 || h <= 0) {
         std::istringstream vb(attr("viewBox"));
         float x, y;
         if (!(vb >> x >> y >> w >> h) || w <= 0 || h <= 0) {
             error = path + ": SVG has no width/height or viewBox";
+            return false;
+        }
+    }
+    rasterScale = 1;
+    if (std::string scale = attr("data-raster-scale"); !scale.empty()) {
+        char* end = nullptr;
+        rasterScale = std::strtof(scale.c_str(), &end);
+        if (end == scale.c_str() || *end != '\0' || !(rasterScale > 0 && rasterScale <= 1)) {
+            error =
+                path + ": data-raster-scale must be a number above 0 and at most 1 (got \"" + scale + "\")";
             return false;
         }
     }

@@ -16,6 +16,9 @@ struct Sprite {
     std::string path;        ///< absolute file path of the SVG
     Vec2 size{1, 1};         ///< world units
     Vec2 pivot{0.5f, 0.5f};  ///< normalised, (0,0) bottom-left
+    /// Share of the on-screen size the picture is rasterised at (0..1], from the SVG's
+    /// `data-raster-scale`: smooth art (a sky of gradients) drawn from a smaller raster, stretched.
+    float rasterScale = 1.0f;
 };
 
 /// Named assets loaded from the content folder on first use and kept for the whole run.
@@ -72,5 +75,7 @@ private:
 
 /// Reads a sprite's size from an SVG file's width/height (or viewBox). Used by the sprite loader.
 bool ReadSvgSize(const std::string& path, Vec2& size, std::string& error);
+/// The same, with the root's `data-raster-scale` (1 when absent; a value outside (0, 1] is an error).
+bool ReadSvgSize(const std::string& path, Vec2& size, float& rasterScale, std::string& error);
 
 }  // namespace engine

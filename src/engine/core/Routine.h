@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/RoutineFrames.h"
+
 namespace engine {
 
 /// Progress of a background job (a scene load). `isDone` turns true on the main thread.
@@ -53,6 +55,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Frames come from the routine pool: starting a routine in play allocates nothing.
+        static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFrames::Free(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -15,6 +15,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name), this));
     GameObject* raw = obj.get();
     objects_.push_back(std::move(obj));
+    GameObject::StructureChanged();
     if (parent) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);

@@ -12,17 +12,62 @@ Vec2 Rotate(Vec2 v, float degrees) {
 }
 }  // namespace
 
+Transform::~Transform() {
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->next_;
+        w->watched_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+}
+
+void Transform::Changed() {
+    ++version_;
+    if (watchesBelow_) NotifyWatches();
+}
+
+void Transform::NotifyWatches() {
+    for (TransformWatch* w = watches_; w; w = w->next_) w->OnTransformChanged();
+    for (Transform* c : children_)
+        if (c->watchesBelow_) c->NotifyWatches();
+}
+
+void Transform::AddWatchesBelow(int n) {
+    for (Transform* t = this; t; t = t->parent_) t->watchesBelow_ += static_cast<uint32_t>(n);
+}
+
+void Transform::Watch(TransformWatch& watch) {
+    if (watch.watched_ == this) return;
+    if (watch.watched_) watch.watched_->Unwatch(watch);
+    watch.watched_ = this;
+    watch.next_ = watches_;
+    watches_ = &watch;
+    AddWatchesBelow(1);
+}
+
+void Transform::Unwatch(TransformWatch& watch) {
+    if (watch.watched_ != this) return;
+    for (TransformWatch** link = &watches_; *link; link = &(*link)->next_) {
+        if (*link != &watch) continue;
+        *link = watch.next_;
+        break;
+    }
+    watch.watched_ = nullptr;
+    watch.next_ = nullptr;
+    AddWatchesBelow(-1);
+}
+
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalRotation(float d) {
     localRotation_ = d;
-    ++version_;
+    Changed();
 }
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    ++version_;
+    Changed();
 }
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
@@ -77,12 +122,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 world = position();
     float worldRot = rotation();
     Vec3 worldScale = lossyScale();
+    const int watches = static_cast<int>(watchesBelow_);
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
+        if (watches) parent_->AddWatchesBelow(-watches);
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (watches) parent_->AddWatchesBelow(watches);
+    }
     if (worldPositionStays) {
         SetPosition(world);
         SetRotation(worldRot);
@@ -90,7 +140,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
         SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
-    ++version_;
+    Changed();
     gameObject().OnParentChanged();
 }
 

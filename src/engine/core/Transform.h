@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/TransformWatch.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ private:
 /// World values compose through the parent chain (translation, rotation, then per-axis scale).
 class Transform final : public Component {
 public:
+    Transform() = default;
+    ~Transform() override;
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p);
     float localRotation() const { return localRotation_; }
@@ -71,6 +74,14 @@ public:
     /// Changes of any transform's local values since the process started (see `TransformVersion`).
     static uint64_t changeCount() { return TransformVersion::total(); }
 
+    /// Tells `watch` of every later change to this transform's world pose (its values, an
+    /// ancestor's, a new parent). A watch on another transform moves here. Does not allocate.
+    void Watch(TransformWatch& watch);
+    /// Stops telling `watch` (nothing when it does not watch this transform).
+    void Unwatch(TransformWatch& watch);
+    /// True when a watch sits on this transform or below it (a collider or a body rides on it).
+    bool hasWatches() const { return watchesBelow_ > 0; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -79,8 +90,15 @@ private:
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
+    void Changed();
+    void NotifyWatches();
+    /// Adds `n` to the watch count below this transform and its ancestors.
+    void AddWatchesBelow(int n);
+
     std::vector<Transform*> children_;
     TransformVersion version_;
+    TransformWatch* watches_ = nullptr;  // the watches on this transform (a list through `next_`)
+    uint32_t watchesBelow_ = 0;          // watches on this transform and every one below it
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@ void Input::EarlyUpdate() {
 
 void Input::Latch() {
     pressed_ = released_ = false;
+    scroll_ = {};
     keysDown_.fill(false);
     keysUp_.fill(false);
     // Each control takes at most one edge per frame; a second edge waits for the next frame.
@@ -40,6 +41,9 @@ void Input::Latch() {
         switch (e.type) {
             case InputEvent::Type::PointerMove:
                 position_ = e.position;
+                break;
+            case InputEvent::Type::Scroll:
+                scroll_ = scroll_ + e.position;
                 break;
             case InputEvent::Type::PointerDown:
             case InputEvent::Type::PointerUp: {
@@ -98,6 +102,14 @@ void ScriptedInput::Release(int frame, Vec2 p) {
 }
 void ScriptedInput::Key(int frame, engine::Key k, bool down) {
     Add(frame, {down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, k});
+}
+
+void ScriptedInput::KeyTap(int frame, engine::Key k, int holdFrames) {
+    Key(frame, k, true);
+    Key(frame + std::max(1, holdFrames), k, false);
+}
+void ScriptedInput::Scroll(int frame, Vec2 notches) {
+    Add(frame, {InputEvent::Type::Scroll, notches});
 }
 
 void ScriptedInput::Feed(int frame, Input& input) {

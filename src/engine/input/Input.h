@@ -8,14 +8,49 @@
 
 namespace engine {
 
-/// Keys the game and the front end care about.
-enum class Key : uint8_t { Space, Escape, Enter, Up, Down, Left, Right, W, A, S, D, Z, X, F3, F11, Count };
+/// Keys the game and the front end care about. The `Pad…` entries are a game controller's buttons
+/// (the front end reports them like keys; a pad's Start arrives as Escape).
+enum class Key : uint8_t {
+    Space,
+    Escape,
+    Enter,
+    Up,
+    Down,
+    Left,
+    Right,
+    W,
+    A,
+    S,
+    D,
+    Z,
+    X,
+    F3,
+    F11,
+    Tab,
+    Shift,
+    PageUp,
+    PageDown,
+    Backspace,
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
+    PadLeftShoulder,
+    PadRightShoulder,
+    Count
+};
 
 /// One raw input happening, as a platform or a script reports it.
 struct InputEvent {
-    enum class Type : uint8_t { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp };
+    enum class Type : uint8_t { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Scroll };
     Type type;
-    Vec2 position{};  ///< pixels, origin bottom-left, y up (pointer events)
+    /// Pointer events: pixels, origin bottom-left, y up. Scroll: the wheel's turn in notches
+    /// (x right, y away from the user, as most wheels report it).
+    Vec2 position{};
     Key key = Key::Space;
 };
 
@@ -53,9 +88,15 @@ public:
     void QueueKey(Key k, bool down) {
         Queue({down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, {}, k});
     }
+    /// Queues a turn of the mouse wheel, in notches (see `InputEvent::Scroll`).
+    void QueueScroll(Vec2 notches) { Queue({InputEvent::Type::Scroll, notches}); }
 
     /// Engine only: moves queued events into this frame's state.
     void Latch();
+
+    /// The interface took this frame's press of the pointer (a key that also taps pressed a focused
+    /// button): nobody later in the frame sees the pointer go down. Held and released stay as they are.
+    void ConsumePointerPress() { pressed_ = false; }
 
     bool pointerPressed() const { return pressed_; }    ///< went down this frame
     bool pointerHeld() const { return held_; }          ///< is down
@@ -64,6 +105,9 @@ public:
     bool GetKey(Key k) const { return keys_[static_cast<int>(k)]; }
     bool GetKeyDown(Key k) const { return keysDown_[static_cast<int>(k)]; }
     bool GetKeyUp(Key k) const { return keysUp_[static_cast<int>(k)]; }
+    /// The wheel's turn latched this frame, in notches (all scroll events of the frame summed);
+    /// zero when the wheel did not move.
+    Vec2 scrollDelta() const { return scroll_; }
 
     /// The running engine's input (static access for game code); created on first use.
     static Input& Current();
@@ -82,6 +126,7 @@ private:
     std::vector<InputEvent> carry_;
     bool pressed_ = false, held_ = false, released_ = false;
     Vec2 position_{};
+    Vec2 scroll_{};
     static constexpr int kKeys = static_cast<int>(Key::Count);
     std::array<bool, kKeys> keys_{}, keysDown_{}, keysUp_{};
 };
@@ -94,6 +139,10 @@ public:
     void Press(int frame, Vec2 pixels);
     void Release(int frame, Vec2 pixels);
     void Key(int frame, engine::Key k, bool down);
+    /// Presses `k` at `frame` and lets it go `holdFrames` later.
+    void KeyTap(int frame, engine::Key k, int holdFrames = 1);
+    /// Turns the wheel by `notches` at `frame`.
+    void Scroll(int frame, Vec2 notches);
     void Feed(int frame, Input& input) override;
 
 private:

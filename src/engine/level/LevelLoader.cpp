@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 
 #include "engine/core/ContentReader.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/LoadContext.h"
+#include "engine/core/Range.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
@@ -31,6 +33,10 @@ std::string NumbersUpTo(int n) {
     std::string s;
     for (int i = 1; i <= n; ++i) s += (i == 1 ? "" : i == n ? " or " : ", ") + std::to_string(i);
     return s;
+}
+
+std::string Number(double v) {
+    return Range::Number(v);
 }
 
 std::string Quote(std::string_view s) {
@@ -64,6 +70,11 @@ struct TileKind {
     std::string kind;
     std::string collider;  // tag of the terrain boxes; empty: no collider
     std::string top, fill;
+    // Caps: the top picture of a tile with air above and on that side (default `top`).
+    std::string topLeft, topRight;
+    // Edges: pictures laid over a tile below another whose left / right side is open, and over a
+    // tile whose underside is open (none by default).
+    std::string left, right, bottom;
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
     std::string pointer;
@@ -119,10 +130,12 @@ private:
                             "unknown key " + Quote(key) +
                                 " in a level (expected number, tileSize, base, legend, map, objects)");
         if (j.contains("tileSize")) {
-            float size = 0;
-            if (!ContentReader::ToFloat(j["tileSize"], size) || !(size > 0))
-                return Fail("/tileSize", "tileSize must be a positive number of world units");
-            tileSize_ = size;
+            const Json& t = j["tileSize"];
+            const Range sizes = Range::Between(LevelLoader::kMinTileSize, LevelLoader::kMaxTileSize);
+            if (!t.is_number() || !sizes.Contains(t.get<double>()))
+                return Fail("/tileSize", "tileSize must be " + Number(sizes.min) + " to " +
+                                             Number(sizes.max) + " world units (the width of a map cell)");
+            tileSize_ = static_cast<float>(t.get<double>());
         }
         if (j.contains("number")) {
             const Json& n = j["number"];
@@ -135,6 +148,12 @@ private:
         }
         if (j.contains("legend") && !Legend(j["legend"])) return false;
         if (!Map(j["map"])) return false;
+        const double extent = static_cast<double>(std::max(width_, rows_.size())) * tileSize_;
+        if (!Range::World().Contains(extent))
+            return Fail("/map", "the map is " + std::to_string(width_) + " by " +
+                                    std::to_string(rows_.size()) + " cells of " + Number(tileSize_) +
+                                    " world units: it reaches beyond the " + Number(Range::kWorldLimit) +
+                                    " world units the physics can hold");
         if (j.contains("base") && !Base(j["base"])) return false;
         if (j.contains("objects") && !Objects(j["objects"])) return false;
         MapPlacements();
@@ -209,20 +228,34 @@ private:
             } else if (key == "fill") {
                 if (!String(value, p, t.fill)) return false;
                 hasFill = true;
+            } else if (key == "topLeft" || key == "topRight" || key == "left" || key == "right" ||
+                       key == "bottom") {
+                std::string& picture = key == "topLeft"    ? t.topLeft
+                                       : key == "topRight" ? t.topRight
+                                       : key == "left"     ? t.left
+                                       : key == "right"    ? t.right
+                                                           : t.bottom;
+                if (!String(value, p, picture)) return false;
             } else if (key == "sortingLayer") {
                 if (!String(value, p, t.sortingLayer)) return false;
             } else if (key == "sortingOrder") {
-                if (!ContentReader::ToInt(value, t.sortingOrder))
-                    return Fail(p, value.is_number_integer() ? "number out of range for int"
-                                                             : FieldJson::WrongType(&value, "int"));
+                if (!value.is_number_integer()) return Fail(p, FieldJson::WrongType(&value, "int"));
+                const Range orders =
+                    Range::Between(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                if (!orders.Contains(value.get<double>()))
+                    return Fail(p, orders.Refusal(value.get<double>()));
+                t.sortingOrder = static_cast<int>(value.get<int64_t>());
             } else {
-                return Fail(p, "unknown key " + Quote(key) +
-                                   " in a tile (expected tile, collider, sprite, top, fill, sortingLayer, "
-                                   "sortingOrder)");
+                return Fail(p,
+                            "unknown key " + Quote(key) +
+                                " in a tile (expected tile, collider, sprite, top, fill, topLeft, topRight, "
+                                "left, right, bottom, sortingLayer, sortingOrder)");
             }
         }
         if (!hasTop) t.top = sprite;
         if (!hasFill) t.fill = sprite;
+        if (t.topLeft.empty()) t.topLeft = t.top;
+        if (t.topRight.empty()) t.topRight = t.top;
         return true;
     }
 
@@ -332,9 +365,7 @@ private:
                 if (!value.is_boolean()) return Fail(k, FieldJson::WrongType(&value, "bool"));
                 p.active = value.get<bool>();
             } else if (key == "rotation") {
-                if (!value.is_number()) return Fail(k, FieldJson::WrongType(&value, "degrees"));
-                if (!ContentReader::ToFloat(value, p.rotation.emplace()))
-                    return Fail(k, "number out of range for degrees");
+                if (!Coordinate(value, k, "degrees", p.rotation.emplace())) return false;
             } else if (key == "scale") {
                 Vec2 v;
                 if (!Vec(value, k, v)) return false;
@@ -363,21 +394,33 @@ private:
         return true;
     }
 
+    // A number the physics will hold: finite and within the world's reach (see Range).
+    bool Coordinate(const Json& j, const std::string& at, std::string_view expected, float& out) {
+        if (!j.is_number()) return Fail(at, FieldJson::WrongType(&j, expected));
+        const double v = j.get<double>();
+        if (!Range::World().Contains(v)) return Fail(at, Range::World().Refusal(v));
+        out = static_cast<float>(v);
+        return true;
+    }
+
     bool Vec(const Json& j, const std::string& at, Vec2& out) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             return Fail(at, FieldJson::WrongType(&j, "[x, y]"));
-        Vec2 v;
-        if (!ContentReader::ToFloat(j[0], v.x) || !ContentReader::ToFloat(j[1], v.y))
-            return Fail(at, "number out of range for [x, y]");
-        out = v;
-        return true;
+        return Coordinate(j[0], Pointer(at, 0), "number", out.x) &&
+               Coordinate(j[1], Pointer(at, 1), "number", out.y);
     }
 
     bool Position(const Json& j, const std::string& at, bool cell, Vec2& out) {
         if (!cell) return Vec(j, at, out);
         if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
             return Fail(at, "\"at\" is a map cell [column, row]: whole numbers, row 0 the bottom map line");
-        out = CellCentre(static_cast<double>(j[0].get<int64_t>()), static_cast<double>(j[1].get<int64_t>()));
+        const double column = static_cast<double>(j[0].get<int64_t>()),
+                     row = static_cast<double>(j[1].get<int64_t>());
+        if (!Range::World().Contains((column + 0.5) * tileSize_) ||
+            !Range::World().Contains((row + 0.5) * tileSize_))
+            return Fail(at, "map cell [" + Number(column) + ", " + Number(row) + "] lies beyond the " +
+                                Number(Range::kWorldLimit) + " world units the physics can hold");
+        out = CellCentre(column, row);
         return true;
     }
 
@@ -734,7 +777,17 @@ private:
             bool beyondMap = r == rows || c < 0 || c >= width;
             if (!k || (beyondMap && k->collider != kFloorTag)) return nullptr;  // only ground goes on
             bool airAbove = r == 0 || (r < rows && !tileAt(r - 1, col));
-            sprite = airAbove ? &k->top : &k->fill;
+            sprite = &k->fill;
+            if (airAbove) {
+                // Beyond the map the ground goes on, so only a side inside it can be open.
+                const bool inside = r < rows && c >= 0 && c < width;
+                if (inside && c > 0 && !tileAt(r, col - 1))
+                    sprite = &k->topLeft;
+                else if (inside && c + 1 < width && !tileAt(r, col + 1))
+                    sprite = &k->topRight;
+                else
+                    sprite = &k->top;
+            }
             return sprite->empty() ? nullptr : k;
         };
         for (size_t r = 0; r <= rows && width > 0; ++r) {
@@ -774,6 +827,80 @@ private:
                 add("sortingOrder", t->sortingOrder);
             }
         }
+
+        // Edges: a wall's open side and a block's open underside get their picture over the
+        // tile's, as one tiled sprite per run of cells along the edge. A wall's top tile has its
+        // cap instead, and the ground beyond the map has no edges.
+        auto edgeAt = [&](size_t r, size_t c, int side) -> const std::string* {
+            const TileKind* k = tileAt(r, c);
+            if (!k) return nullptr;
+            const std::string* picture = nullptr;
+            bool open = false;
+            if (side == 0) {
+                picture = &k->left;
+                open = c > 0 && r > 0 && tileAt(r - 1, c) && !tileAt(r, c - 1);
+            } else if (side == 1) {
+                picture = &k->right;
+                open = c + 1 < width_ && r > 0 && tileAt(r - 1, c) && !tileAt(r, c + 1);
+            } else {
+                picture = &k->bottom;
+                open = r + 1 < rows && !tileAt(r + 1, c);
+            }
+            return open && !picture->empty() ? picture : nullptr;
+        };
+        auto addEdge = [&](const TileKind& t, const std::string& sprite, double column, double row, double w,
+                           double h) {
+            SceneData::Object& run = tiles.children.emplace_back();
+            run.path = Place(t.pointer);
+            run.name = "Edge " + std::to_string(tiles.children.size());
+            Vec2 centre = CellCentre(column, row);
+            run.position = Vec3{centre.x, centre.y, 0};
+            SceneData::Component& comp = run.components.emplace_back();
+            comp.type = spriteType;
+            comp.path = run.path;
+            auto add = [&](const char* field, Json v) {
+                comp.fields.push_back({spriteType->FindField(field), std::move(v), run.path});
+            };
+            add("sprite", sprite);
+            add("drawMode", "Tiled");
+            add("size", Pair(static_cast<float>(w) * tileSize_, static_cast<float>(h) * tileSize_));
+            add("sortingLayerName", t.sortingLayer);
+            add("sortingOrder", t.sortingOrder + 1);
+        };
+        for (int side = 0; side < 2; ++side)
+            for (size_t c = 0; c < width_; ++c)
+                for (size_t r = 0; r < rows;) {
+                    const std::string* e = edgeAt(r, c, side);
+                    if (!e) {
+                        ++r;
+                        continue;
+                    }
+                    const size_t a = r++;
+                    while (r < rows && edgeAt(r, c, side) && *edgeAt(r, c, side) == *e &&
+                           tileAt(r, c)->sortingLayer == tileAt(a, c)->sortingLayer &&
+                           tileAt(r, c)->sortingOrder == tileAt(a, c)->sortingOrder)
+                        ++r;
+                    addEdge(*tileAt(a, c), *e, static_cast<double>(c),
+                            static_cast<double>(rows) - 1.0 -
+                                (static_cast<double>(a) + static_cast<double>(r) - 1) / 2.0,
+                            1.0, static_cast<double>(r - a));
+                }
+        for (size_t r = 0; r < rows; ++r)
+            for (size_t c = 0; c < width_;) {
+                const std::string* e = edgeAt(r, c, 2);
+                if (!e) {
+                    ++c;
+                    continue;
+                }
+                const size_t a = c++;
+                while (c < width_ && edgeAt(r, c, 2) && *edgeAt(r, c, 2) == *e &&
+                       tileAt(r, c)->sortingLayer == tileAt(r, a)->sortingLayer &&
+                       tileAt(r, c)->sortingOrder == tileAt(r, a)->sortingOrder)
+                    ++c;
+                addEdge(*tileAt(r, a), *e, (static_cast<double>(a) + static_cast<double>(c) - 1) / 2.0,
+                        static_cast<double>(rows) - 1.0 - static_cast<double>(r), static_cast<double>(c - a),
+                        1.0);
+            }
         if (!tiles.children.empty()) data.objects.push_back(std::move(tiles));
         return true;
     }

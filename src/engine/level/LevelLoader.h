@@ -26,6 +26,11 @@ public:
     static constexpr float kSeamInset = 0.5f;
     /// The tile size when a level gives none (world units).
     static constexpr float kDefaultTileSize = 18.0f;
+    /// The smallest tile size a level may give: terrain boxes pull back `kSeamInset` from the walls
+    /// they meet, and a one-cell ledge must keep at least half its width.
+    static constexpr float kMinTileSize = 4 * kSeamInset;
+    /// The largest tile size a level may give (world units; the camera shows about 267 across).
+    static constexpr float kMaxTileSize = 1000.0f;
     /// Cells of ground ("Floor" tiles) drawn on beyond the map (pictures only, no colliders): the edge
     /// columns repeat this far sideways, and the bottom line's fill reaches this far down.
     static constexpr size_t kEarthBeyondCells = 40;

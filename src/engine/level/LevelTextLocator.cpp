@@ -1,18 +1,24 @@
 #include "engine/level/LevelTextLocator.h"
 
+#include <algorithm>
+
 #include "engine/core/LoadContext.h"
 
 namespace engine {
 
-void LevelTextLocator::Position(size_t offset, size_t& line, size_t& column) const {
-    line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < offset && i < text_.size(); ++i)
-        if (text_[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    column = offset - lineStart + 1;
+void LevelTextLocator::Position(size_t offset, size_t& line, size_t& column) {
+    // A table of line starts, so that placing every value of a big level costs a search each
+    // instead of a walk from the top.
+    if (lineStarts_.empty()) {
+        lineStarts_.push_back(0);
+        for (size_t i = 0; i < text_.size(); ++i)
+            if (text_[i] == '\n') lineStarts_.push_back(i + 1);
+    }
+    // The line is the last one starting at or before the offset.
+    const size_t clamped = std::min(offset, text_.size());
+    auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), clamped);
+    line = static_cast<size_t>(after - lineStarts_.begin());
+    column = offset - lineStarts_[line - 1] + 1;
 }
 
 size_t LevelTextLocator::Offset(const std::string& pointer) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -18,7 +19,7 @@ public:
     /// text). When the pointer names nothing, its longest existing prefix is used.
     void Find(const std::string& pointer, size_t& line, size_t& column);
     /// Line and column of a byte offset into the text.
-    void Position(size_t offset, size_t& line, size_t& column) const;
+    void Position(size_t offset, size_t& line, size_t& column);
     /// Byte offset of the value at `pointer` (see `Find`).
     size_t Offset(const std::string& pointer);
     /// "line L, column C" of the value at `pointer`.
@@ -34,6 +35,7 @@ private:
     size_t pos_ = 0;
     bool indexed_ = false;
     std::unordered_map<std::string, size_t> starts_;
+    std::vector<size_t> lineStarts_;  // offset of each line's first character (made on first use)
 };
 
 }  // namespace engine

@@ -17,9 +17,9 @@ ColliderGeometry BoxCollider2D::LocalGeometry(Vec2 scale) const {
 void BoxCollider2D::Reflect(TypeBuilder<BoxCollider2D>& t) {
     t.field("isTrigger", &BoxCollider2D::isTrigger)
         .field("offset", &BoxCollider2D::offset)
-        .field("friction", &BoxCollider2D::friction)
-        .field("bounciness", &BoxCollider2D::bounciness)
-        .field("size", &BoxCollider2D::size);
+        .field("friction", &BoxCollider2D::friction, Range::NonNegative())
+        .field("bounciness", &BoxCollider2D::bounciness, Range::Between(0, 1))
+        .field("size", &BoxCollider2D::size, Range::NonNegative());
 }
 
 }  // namespace engine

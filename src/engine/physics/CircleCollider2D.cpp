@@ -18,9 +18,9 @@ ColliderGeometry CircleCollider2D::LocalGeometry(Vec2 scale) const {
 void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) {
     t.field("isTrigger", &CircleCollider2D::isTrigger)
         .field("offset", &CircleCollider2D::offset)
-        .field("friction", &CircleCollider2D::friction)
-        .field("bounciness", &CircleCollider2D::bounciness)
-        .field("radius", &CircleCollider2D::radius);
+        .field("friction", &CircleCollider2D::friction, Range::NonNegative())
+        .field("bounciness", &CircleCollider2D::bounciness, Range::Between(0, 1))
+        .field("radius", &CircleCollider2D::radius, Range::NonNegative());
 }
 
 }  // namespace engine

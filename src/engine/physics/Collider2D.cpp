@@ -21,6 +21,14 @@ std::atomic<uint64_t> nextSerial{1};
 Collider2D::Collider2D(Kind kind)
     : kind_(kind), serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
+Collider2D::~Collider2D() {
+    if (Transform* t = watched()) t->Unwatch(*this);
+}
+
+void Collider2D::OnTransformChanged() {
+    if (world_) world_->ColliderMoved(*this);
+}
+
 void Collider2D::OnEnable() {
     PhysicsWorld::Get().AddCollider(*this);
 }

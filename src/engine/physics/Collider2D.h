@@ -3,6 +3,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsRefusals.h"
+#include "engine/core/Transform.h"
 
 class b2Body;
 class b2Fixture;
@@ -25,7 +27,9 @@ struct ColliderGeometry {
 /// parent that has one) moves with that body; a collider without one is static and follows its
 /// transform. The object's scale (lossy, absolute) scales the outline; a negative scale mirrors the
 /// offset. Designer fields may be changed at any time and take effect at the next physics step.
-class Collider2D : public Component {
+/// Values Box2D cannot take (a NaN offset, a negative friction, an outline beyond the world's
+/// reach) are refused with a logged error and never reach it.
+class Collider2D : public Component, private TransformWatch {
 public:
     enum class Kind : uint8_t { Box, Circle };
 
@@ -33,7 +37,7 @@ public:
     bool isTrigger = false;
     /// Centre of the outline relative to the object, in the object's local units (scaled with it).
     Vec2 offset{};
-    /// Friction coefficient (contacts use the geometric mean of both colliders).
+    /// Friction coefficient, 0 or more (contacts use the geometric mean of both colliders).
     float friction = 0.4f;
     /// Restitution 0..1 (contacts use the larger of both colliders).
     float bounciness = 0.0f;
@@ -58,6 +62,7 @@ public:
 
 protected:
     explicit Collider2D(Kind kind);
+    ~Collider2D() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -67,6 +72,8 @@ private:
     friend class ContactEvents;
 
     /// The inputs the current fixture was built from.
+    void OnTransformChanged() override;
+
     struct BuiltInputs {
         bool isTrigger = false;
         Vec2 offset{};
@@ -82,7 +89,7 @@ private:
     PhysicsWorld* world_ = nullptr;   // set while registered with a world
     Transform* transform_ = nullptr;  // cached at registration (the sync pass reads it every step)
     b2Fixture* fixture_ = nullptr;    // null until built
-    b2Body* ownBody_ = nullptr;       // the static body of a collider without a rigidbody
+    b2Body* ownBody_ = nullptr;       // the static body of a static collider that moves (`mobile_`)
     Rigidbody2D* body_ = nullptr;     // the rigidbody it is attached to
     BuiltInputs built_;
     ColliderGeometry builtGeometry_;  // in the body's frame
@@ -90,6 +97,9 @@ private:
     uint64_t order_ = 0;              // registration order (pointer picking among equals)
     bool registered_ = false;
     bool pending_ = false;  // waits for its fixture to be (re)built
+    PhysicsRefusals refusals_;
+    bool moved_ = false;   // its transform changed since the last sync (listed in the world)
+    bool mobile_ = false;  // a static collider that moved: it has a body of its own from then on
 };
 
 }  // namespace engine

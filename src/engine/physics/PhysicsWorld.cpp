@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -57,6 +58,41 @@ Vec2 Rotate(Vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
+bool Finite(float v) {
+    return PhysicsRefusals::Finite(v);
+}
+bool Finite(Vec2 v) {
+    return PhysicsRefusals::Finite(v);
+}
+
+// Brings `v` into lo..hi (NaN to 0). False when it was outside.
+bool Fit(float& v, float lo, float hi) {
+    if (v >= lo && v <= hi) return true;
+    v = std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f;
+    return false;
+}
+
+// The outline as Box2D can take it: finite and within the world's reach. False when `g` had to be
+// changed for that (an outline grown by a huge scale, a NaN offset).
+bool FitGeometry(ColliderGeometry& g) {
+    const auto limit = static_cast<float>(Range::kWorldLimit);
+    bool ok = Fit(g.center.x, -limit, limit);
+    ok = Fit(g.center.y, -limit, limit) && ok;
+    ok = Fit(g.halfExtents.x, 0, limit) && ok;
+    ok = Fit(g.halfExtents.y, 0, limit) && ok;
+    ok = Fit(g.radius, 0, limit) && ok;
+    ok = Fit(g.angle, -limit, limit) && ok;
+    return ok;
+}
+
+const char* TypeName(const Collider2D& c) {
+    return c.kind() == Collider2D::Kind::Box ? "BoxCollider2D" : "CircleCollider2D";
+}
+
+constexpr const char* kBadPose = "a non-finite position or rotation";
+constexpr const char* kBadOutline =
+    "an outline that is not finite or reaches beyond the world's 1000000 units";
+
 void WriteShape(b2Shape& shape, Collider2D::Kind kind, const ColliderGeometry& g) {
     if (kind == Collider2D::Kind::Box) {
         static_cast<b2PolygonShape&>(shape).SetAsBox(ToMetres(std::max(g.halfExtents.x, kMinHalfExtent)),
@@ -80,13 +116,19 @@ void EraseValue(std::vector<T*>& v, T* value) {
 
 PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(ToB2(gravity_))) {
     world_->SetContactListener(contacts_.listener());
-    // Bodies never sleep: a body resting on a platform that moves or crumbles must notice at once,
-    // and an awake world is simpler to reason about (the game has few dynamic bodies).
-    world_->SetAllowSleeping(false);
+    b2BodyDef groundDef;
+    groundDef.type = b2_staticBody;
+    ground_ = world_->CreateBody(&groundDef);
+    // Resting bodies sleep (most are scenery: a bush's leaves, rope segments). A body resting on a
+    // platform that moves or crumbles is woken by the world when that happens (`WakeTouching`).
+    world_->SetAllowSleeping(true);
     bodies_.reserve(kReserve);
     colliders_.reserve(kReserve);
     pendingBodies_.reserve(kReserve);
     pendingColliders_.reserve(kReserve);
+    movedBodies_.reserve(kReserve);
+    movedColliders_.reserve(kReserve);
+    overlaps_.reserve(kReserve);
     int layer = Layers::NameToLayer("Ignore Raycast");
     ignoreRaycastLayer_ = layer >= 0 ? layer : 2;
 }
@@ -94,13 +136,16 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(ToB2(gravity_)))
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the world (scenes unload first); cut any that remain loose.
     for (Collider2D* c : colliders_) {
+        if (Transform* t = c->watched()) t->Unwatch(*c);
         c->world_ = nullptr;
         c->registered_ = false;
         c->fixture_ = nullptr;
         c->ownBody_ = nullptr;
         c->body_ = nullptr;
+        c->mobile_ = false;
     }
     for (Rigidbody2D* rb : bodies_) {
+        if (Transform* t = rb->watched()) t->Unwatch(*rb);
         rb->world_ = nullptr;
         rb->registered_ = false;
         rb->body_ = nullptr;
@@ -113,6 +158,8 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 void PhysicsWorld::SetGravity(Vec2 g) {
+    if (!refusals_.Check(Finite(g), PhysicsRefusals::Settings, "physics", nullptr, "a non-finite gravity"))
+        return;
     gravity_ = g;
     world_->SetGravity(ToB2(g));
 }
@@ -127,6 +174,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb.pending_ = true;
     bodies_.push_back(&rb);
     pendingBodies_.push_back(&rb);
+    rb.transform_->Watch(rb);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
@@ -134,6 +182,9 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     if (rb.pending_) EraseValue(pendingBodies_, &rb);
     if (rb.body_) DestroyBody(rb);
     EraseValue(bodies_, &rb);
+    if (rb.moved_) EraseValue(movedBodies_, &rb);
+    rb.moved_ = false;
+    rb.transform_->Unwatch(rb);
     rb.registered_ = false;
     rb.pending_ = false;
 }
@@ -147,6 +198,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     colliders_.push_back(&c);
     c.pending_ = true;
     pendingColliders_.push_back(&c);
+    c.transform_->Watch(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c) {
@@ -154,6 +206,9 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
     if (c.pending_) EraseValue(pendingColliders_, &c);
     DestroyFixture(c);
     EraseValue(colliders_, &c);
+    if (c.moved_) EraseValue(movedColliders_, &c);
+    c.moved_ = false;
+    c.transform_->Unwatch(c);
     c.registered_ = false;
     c.pending_ = false;
     c.body_ = nullptr;
@@ -190,11 +245,37 @@ void PhysicsWorld::ProcessPending() {
     pendingBodies_.clear();
     for (size_t i = 0; i < pendingColliders_.size(); ++i) BuildCollider(*pendingColliders_[i]);
     pendingColliders_.clear();
-    for (Rigidbody2D* rb : bodies_) {
-        if (rb->massDirty_ && rb->body_) ApplyMass(*rb);
-        if (rb->proxiesDirty_ && rb->body_) RefreshProxies(*rb->body_);
-        rb->proxiesDirty_ = false;
+    for (Rigidbody2D* rb : bodies_) ApplyBodyChanges(*rb);
+}
+
+void PhysicsWorld::ApplyBodyChanges(Rigidbody2D& rb) {
+    if (rb.body_) {
+        if (rb.massDirty_) ApplyMass(rb);
+        if (rb.proxiesDirty_) RefreshProxies(*rb.body_);
     }
+    rb.proxiesDirty_ = false;
+}
+
+namespace {
+/// Wakes every body with a fixture whose box overlaps the one given.
+class WakeQuery final : public b2QueryCallback {
+public:
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->GetBody()->GetType() != b2_staticBody) f->GetBody()->SetAwake(true);
+        return true;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::WakeAround(b2Fixture& fixture) {
+    WakeQuery query;
+    world_->QueryAABB(&query, fixture.GetAABB(0));
+}
+
+void PhysicsWorld::WakeTouching(b2Body& body) {
+    if (body.GetType() != b2_staticBody) body.SetAwake(true);
+    for (b2ContactEdge* e = body.GetContactList(); e; e = e->next)
+        if (e->contact->IsTouching() && e->other->GetType() != b2_staticBody) e->other->SetAwake(true);
 }
 
 void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
@@ -202,6 +283,11 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     Transform& t = rb.transform();
     Vec3 p = t.position();
     float angle = t.rotation();
+    if (!rb.refusals_.Check(Finite(p.xy()) && Finite(angle), PhysicsRefusals::Pose, "Rigidbody2D", &rb,
+                            kBadPose)) {
+        p = {0, 0, 0};
+        angle = 0;
+    }
     b2BodyDef bd;
     bd.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
     bd.position = ToB2({p.x, p.y});
@@ -210,7 +296,11 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     bd.angularVelocity = rb.freezeRotation ? 0.0f : rb.angularVelocityCache_ * kDeg2Rad;
     bd.fixedRotation = rb.freezeRotation;
     bd.bullet = rb.continuousCollision;
-    bd.gravityScale = rb.gravityScale;
+    bd.gravityScale = rb.refusals_.Check(Finite(rb.gravityScale), PhysicsRefusals::Settings, "Rigidbody2D",
+                                         &rb, "a non-finite gravity scale")
+                          ? rb.gravityScale
+                          : 1.0f;
+    bd.allowSleep = rb.sleepMode != RigidbodySleepMode2D::NeverSleep;
     bd.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&bd);
     rb.lastPosition_ = {p.x, p.y};
@@ -242,6 +332,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
     }
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
+    ++shapeEpoch_;
 }
 
 Rigidbody2D* PhysicsWorld::ResolveBody(const Collider2D& c) const {
@@ -250,6 +341,18 @@ Rigidbody2D* PhysicsWorld::ResolveBody(const Collider2D& c) const {
         if (rb && rb->registered_ && rb->body_) return rb;
     }
     return nullptr;
+}
+
+/// The outline of a static collider in world space (for the shared ground body at the origin).
+ColliderGeometry PhysicsWorld::WorldGeometry(const Collider2D& c) {
+    const Transform& t = c.transform();
+    Vec3 s = t.lossyScale();
+    ColliderGeometry g = c.LocalGeometry({s.x, s.y});
+    Vec3 p = t.position();
+    float r = t.rotation();
+    g.center = Vec2{p.x, p.y} + Rotate(g.center, r);
+    g.angle += r;
+    return g;
 }
 
 namespace {
@@ -270,6 +373,7 @@ ColliderGeometry BodyGeometry(const Collider2D& c, const Transform* bodyTransfor
 
 void PhysicsWorld::BuildCollider(Collider2D& c) {
     DestroyFixture(c);
+    ++shapeEpoch_;
     c.pending_ = false;
     Rigidbody2D* rb = ResolveBody(c);
     c.body_ = rb;
@@ -278,26 +382,40 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
     if (rb) {
         body = rb->body_;
         rb->massDirty_ = true;
+    } else if (!c.mobile_) {
+        body = ground_;
     } else {
         Vec3 p = t.position();
+        float angle = t.rotation();
+        if (!c.refusals_.Check(Finite(p.xy()) && Finite(angle), PhysicsRefusals::Pose, TypeName(c), &c,
+                               kBadPose)) {
+            p = {0, 0, 0};
+            angle = 0;
+        }
         b2BodyDef bd;
         bd.type = b2_staticBody;
         bd.position = ToB2({p.x, p.y});
-        bd.angle = t.rotation() * kDeg2Rad;
+        bd.angle = angle * kDeg2Rad;
         c.ownBody_ = world_->CreateBody(&bd);
         body = c.ownBody_;
     }
     c.built_ = InputsOf(c);
-    c.builtGeometry_ = BodyGeometry(c, rb ? &rb->transform() : nullptr);
+    c.builtGeometry_ = body == ground_ ? WorldGeometry(c) : BodyGeometry(c, rb ? &rb->transform() : nullptr);
     b2PolygonShape polygon;
     b2CircleShape circle;
     b2Shape& shape = c.kind() == Collider2D::Kind::Box ? static_cast<b2Shape&>(polygon) : circle;
-    WriteShape(shape, c.kind(), c.builtGeometry_);
+    ColliderGeometry fitted = c.builtGeometry_;
+    c.refusals_.Check(FitGeometry(fitted), PhysicsRefusals::Shape, TypeName(c), &c, kBadOutline);
+    WriteShape(shape, c.kind(), fitted);
     b2FixtureDef fd;
     fd.shape = &shape;
     fd.density = 1.0f;
-    fd.friction = c.friction;
-    fd.restitution = c.bounciness;
+    // Box2D mixes frictions by a square root: a negative one makes NaN velocities.
+    const bool frictionOk = Finite(c.friction) && c.friction >= 0;
+    c.refusals_.Check(frictionOk && Finite(c.bounciness), PhysicsRefusals::Settings, TypeName(c), &c,
+                      "a negative or non-finite friction or bounciness");
+    fd.friction = frictionOk ? c.friction : 0.0f;
+    fd.restitution = Finite(c.bounciness) ? c.bounciness : 0.0f;
     fd.isSensor = c.isTrigger;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&fd);
@@ -305,6 +423,14 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
+    ++shapeEpoch_;
+    // What rested on it falls (Box2D leaves sleeping neighbours where they were).
+    if (c.fixture_) {
+        if (c.fixture_->GetBody() == ground_)
+            WakeAround(*c.fixture_);
+        else
+            WakeTouching(*c.fixture_->GetBody());
+    }
     if (c.ownBody_) {
         world_->DestroyBody(c.ownBody_);  // takes the fixture with it
         c.ownBody_ = nullptr;
@@ -316,11 +442,23 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
 }
 
 void PhysicsWorld::UpdateGeometry(Collider2D& c) {
+    if (c.fixture_->GetBody() == ground_) {
+        // The ground body holds every static collider that never moved; one that changes gets a
+        // body of its own, so that later changes cost no more than before (pairs carry on: see
+        // `ContactEvents`).
+        if (WorldGeometry(c) == c.builtGeometry_) return;
+        c.mobile_ = true;
+        BuildCollider(c);
+        return;
+    }
     ColliderGeometry g = BodyGeometry(c, c.body_ ? &c.body_->transform() : nullptr);
     if (g == c.builtGeometry_) return;
     c.builtGeometry_ = g;
+    c.refusals_.Check(FitGeometry(g), PhysicsRefusals::Shape, TypeName(c), &c, kBadOutline);
+    ++shapeEpoch_;
     // Reshaping in place keeps the contacts (and their warm start); only the proxies need a refresh.
     WriteShape(*c.fixture_->GetShape(), c.kind(), g);
+    WakeTouching(*c.fixture_->GetBody());
     if (c.body_) {
         c.body_->massDirty_ = true;
         c.body_->proxiesDirty_ = true;
@@ -338,16 +476,20 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     b->ResetMassData();
     b2MassData md;
     b->GetMassData(&md);
-    float m = std::clamp(rb.mass, 1e-4f, 1e6f);
+    const bool massOk =
+        rb.refusals_.Check(Finite(rb.mass), PhysicsRefusals::Mass, "Rigidbody2D", &rb, "a non-finite mass");
+    float m = massOk ? std::clamp(rb.mass, 1e-4f, 1e6f) : 1.0f;
     float cc = b2Dot(md.center, md.center);
     float central = md.I - md.mass * cc;
     float ratio = md.mass > 0 ? m / md.mass : 1.0f;
     md.I = std::max(central * ratio, 0.0f) + m * cc;
     md.mass = m;
     b->SetMassData(&md);
+    b->SetAwake(true);
 }
 
 void PhysicsWorld::RefreshProxies(b2Body& body) {
+    ++shapeEpoch_;
     body.SetTransform(body.GetPosition(), body.GetAngle());
 }
 
@@ -360,9 +502,17 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
         if (b->GetType() != type) {
             b->SetType(type);
+            ++shapeEpoch_;
             rb.massDirty_ = true;
         }
-        if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
+        if (b->GetGravityScale() != rb.gravityScale &&
+            rb.refusals_.Check(Finite(rb.gravityScale), PhysicsRefusals::Settings, "Rigidbody2D", &rb,
+                               "a non-finite gravity scale")) {
+            b->SetGravityScale(rb.gravityScale);
+            b->SetAwake(true);
+        }
+        const bool maySleep = rb.sleepMode != RigidbodySleepMode2D::NeverSleep;
+        if (b->IsSleepingAllowed() != maySleep) b->SetSleepingAllowed(maySleep);
         if (b->IsFixedRotation() != rb.freezeRotation) {
             b->SetFixedRotation(rb.freezeRotation);
             rb.massDirty_ = true;
@@ -378,8 +528,23 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         Vec3 p3 = t.position();
         Vec2 p{p3.x, p3.y};
         float angle = t.rotation();
+        if (!rb.refusals_.Check(Finite(p) && Finite(angle), PhysicsRefusals::Pose, "Rigidbody2D", &rb,
+                                kBadPose)) {
+            // The object stays where the physics has it.
+            if (!Finite(p)) {
+                p = rb.lastPosition_;
+                t.SetPosition({p.x, p.y, Finite(p3.z) ? p3.z : 0.0f});
+            }
+            if (!Finite(angle)) {
+                angle = rb.lastAngle_;
+                t.SetRotation(angle);
+            }
+            rb.stamp_ = ChainStamp(&t, nullptr);
+        }
         if (p != rb.lastPosition_ || angle != rb.lastAngle_) {
             b->SetTransform(ToB2(p), angle * kDeg2Rad);
+            WakeTouching(*b);
+            ++shapeEpoch_;
             rb.lastPosition_ = p;
             rb.lastAngle_ = angle;
         }
@@ -401,8 +566,12 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
                 BuildCollider(c);
                 return;
             }
-            if (in.friction != c.built_.friction) c.fixture_->SetFriction(in.friction);
-            if (in.bounciness != c.built_.bounciness) c.fixture_->SetRestitution(in.bounciness);
+            const bool frictionOk = Finite(in.friction) && in.friction >= 0;
+            c.refusals_.Check(frictionOk && Finite(in.bounciness), PhysicsRefusals::Settings, TypeName(c), &c,
+                              "a negative or non-finite friction or bounciness");
+            if (in.friction != c.built_.friction && frictionOk) c.fixture_->SetFriction(in.friction);
+            if (in.bounciness != c.built_.bounciness && Finite(in.bounciness))
+                c.fixture_->SetRestitution(in.bounciness);
             c.built_ = in;
             UpdateGeometry(c);
         }
@@ -418,29 +587,64 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
         return;
     }
     UpdateGeometry(c);
-    if (!c.body_) {
+    if (!c.body_ && c.ownBody_) {
         Vec3 p = t.position();
+        float degrees = t.rotation();
+        if (!c.refusals_.Check(Finite(p.xy()) && Finite(degrees), PhysicsRefusals::Pose, TypeName(c), &c,
+                               kBadPose))
+            return;
         b2Vec2 pos = ToB2({p.x, p.y});
-        float angle = t.rotation() * kDeg2Rad;
-        if (pos != c.ownBody_->GetPosition() || angle != c.ownBody_->GetAngle())
+        float angle = degrees * kDeg2Rad;
+        if (pos != c.ownBody_->GetPosition() || angle != c.ownBody_->GetAngle()) {
             c.ownBody_->SetTransform(pos, angle);
+            WakeTouching(*c.ownBody_);
+            ++shapeEpoch_;
+        }
     }
+}
+
+void PhysicsWorld::BodyMoved(Rigidbody2D& rb) {
+    if (writingBack_ || rb.moved_ || !rb.registered_) return;
+    rb.moved_ = true;
+    movedBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::ColliderMoved(Collider2D& c) {
+    if (writingBack_ || c.moved_ || !c.registered_) return;
+    c.moved_ = true;
+    movedColliders_.push_back(&c);
+}
+
+void PhysicsWorld::SyncFields() {
+    // Designer fields are plain members that game code may write at any time: every component is
+    // compared with what its Box2D side was built from (a few loads each, nothing more).
+    for (Rigidbody2D* rb : bodies_) SyncBody(*rb, true, false);
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true, false);
+}
+
+void PhysicsWorld::SyncMoved() {
+    // Bodies first: a body's new scale reaches the colliders on it (they are listed too).
+    for (size_t i = 0; i < movedBodies_.size(); ++i) {
+        Rigidbody2D& rb = *movedBodies_[i];
+        rb.moved_ = false;
+        SyncBody(rb, false, true);
+    }
+    movedBodies_.clear();
+    for (size_t i = 0; i < movedColliders_.size(); ++i) {
+        Collider2D& c = *movedColliders_[i];
+        c.moved_ = false;
+        SyncCollider(c, false, true);
+    }
+    movedColliders_.clear();
 }
 
 void PhysicsWorld::SyncAll(bool fields) {
     ProcessPending();
-    bool transforms = Transform::changeCount() != syncedChanges_;
-    if (fields || transforms) {
-        for (Rigidbody2D* rb : bodies_) SyncBody(*rb, fields, transforms);
-        for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], fields, transforms);
-        for (Rigidbody2D* rb : bodies_) {
-            if (!rb->body_) continue;
-            if (rb->massDirty_) ApplyMass(*rb);
-            if (rb->proxiesDirty_) RefreshProxies(*rb->body_);
-            rb->proxiesDirty_ = false;
-        }
-    }
-    syncedChanges_ = Transform::changeCount();
+    if (fields) SyncFields();
+    const bool moved = !movedBodies_.empty() || !movedColliders_.empty();
+    if (moved) SyncMoved();
+    if (fields || moved)
+        for (Rigidbody2D* rb : bodies_) ApplyBodyChanges(*rb);
 }
 
 void PhysicsWorld::SyncForQuery() {
@@ -482,9 +686,16 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
+    // Only body transforms change here, and each is recorded as it goes: colliders under a body keep
+    // stamps relative to it, and bodies under bodies simulate in world space on their own.
+    writingBack_ = true;
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (!b) continue;
+        // A body asleep since its last write-back has not moved.
+        const bool asleep = !b->IsAwake();
+        if (asleep && rb->slept_) continue;
+        rb->slept_ = asleep;
         Transform& t = *rb->transform_;
         bool moved = false;
         Vec2 p = FromB2(b->GetPosition());
@@ -504,16 +715,22 @@ void PhysicsWorld::WriteBack() {
         }
         if (moved) rb->stamp_ = ChainStamp(&t, nullptr);
     }
-    // Only body transforms changed since the sync, and each was just recorded: colliders under a
-    // body keep stamps relative to it, and bodies under bodies simulate in world space on their own.
-    syncedChanges_ = Transform::changeCount();
+    writingBack_ = false;
+}
+
+int PhysicsWorld::awakeBodyCount() const {
+    int n = 0;
+    for (const Rigidbody2D* rb : bodies_) n += rb->body_ && rb->body_->IsAwake();
+    return n;
 }
 
 namespace {
 /// Finds what one kinematic fixture overlaps among static and kinematic fixtures.
 class KinematicQuery final : public b2QueryCallback {
 public:
-    KinematicQuery(ContactEvents& contacts, uint32_t step) : contacts_(contacts), step_(step) {}
+    KinematicQuery(ContactEvents& contacts, uint32_t step,
+                   std::vector<std::pair<Collider2D*, Collider2D*>>& found)
+        : contacts_(contacts), step_(step), found_(found) {}
     b2Fixture* self = nullptr;
 
     bool ReportFixture(b2Fixture* other) override {
@@ -524,17 +741,39 @@ public:
         if (!b2TestOverlap(self->GetShape(), 0, other->GetShape(), 0, sb->GetTransform(), ob->GetTransform()))
             return true;
         contacts_.MarkOverlap(*ColliderOf(self), *ColliderOf(other), step_);
+        found_.emplace_back(ColliderOf(self), ColliderOf(other));
         return true;
     }
 
 private:
     ContactEvents& contacts_;
     uint32_t step_;
+    std::vector<std::pair<Collider2D*, Collider2D*>>& found_;
 };
 }  // namespace
 
 void PhysicsWorld::KinematicOverlaps() {
-    KinematicQuery query(contacts_, step_);
+    // While no kinematic body has moved and no fixture has come, gone or changed, the overlaps are
+    // those found last time: they are marked again without searching the tree.
+    bool same = shapeEpoch_ == overlapEpoch_;
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* b = rb->body_;
+        if (!b || b->GetType() != b2_kinematicBody) continue;
+        const Vec2 p = FromB2(b->GetPosition());
+        const float angle = b->GetAngle();
+        if (p != rb->overlapPosition_ || angle != rb->overlapAngle_) {
+            same = false;
+            rb->overlapPosition_ = p;
+            rb->overlapAngle_ = angle;
+        }
+    }
+    if (same) {
+        for (const auto& [a, b] : overlaps_) contacts_.MarkOverlap(*a, *b, step_);
+        return;
+    }
+    overlaps_.clear();
+    overlapEpoch_ = shapeEpoch_;
+    KinematicQuery query(contacts_, step_, overlaps_);
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (!b || b->GetType() != b2_kinematicBody) continue;
@@ -548,12 +787,19 @@ void PhysicsWorld::KinematicOverlaps() {
 // ---- queries -------------------------------------------------------------------------------------
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
+    // Box2D asserts on a ray it cannot measure; an infinite distance is fine (it is cut short).
+    if (!refusals_.Check(Finite(origin) && Finite(direction) && !std::isnan(distance), PhysicsRefusals::Query,
+                         "physics", nullptr, "a ray cast from a non-finite origin or direction"))
+        return {};
     SyncForQuery();
     return PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask, ignoreRaycastLayer_,
                                    queriesHitTriggers);
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTriggers) {
+    if (!refusals_.Check(Finite(point), PhysicsRefusals::Query, "physics", nullptr,
+                         "a point query at a non-finite point"))
+        return nullptr;
     SyncForQuery();
     return PhysicsQueries::TopAt(*world_, point, layerMask, ignoreRaycastLayer_, includeTriggers);
 }

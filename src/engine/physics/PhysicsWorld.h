@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/ContactEvents.h"
+#include "engine/physics/PhysicsRefusals.h"
 #include "engine/physics/RaycastHit2D.h"
 
 class b2World;
@@ -26,8 +28,15 @@ class Rigidbody2D;
 /// - contact callbacks are queued during the step and dispatched after it.
 /// The callback rules are `ContactEvents`'. Kinematic bodies overlap static and other kinematic
 /// colliders as triggers (as in the common engines; Box2D alone reports no pair without a dynamic
-/// body). A scene that unloads leaves quietly: nothing it touched hears about it. Bodies never sleep.
-/// Main thread only; world units everywhere.
+/// body). A scene that unloads leaves quietly: nothing it touched hears about it.
+///
+/// Bodies at rest sleep (see `Rigidbody2D::sleepMode`); whatever could set one going wakes it: a
+/// contact, a force, a move, and the removal, move or reshaping of a collider it rests on. Each sync
+/// visits only the bodies and colliders whose transforms changed (they watch them), so the cost of
+/// a step follows what moves, not the size of the level. Values Box2D cannot take — NaN or infinite
+/// positions, velocities, forces and settings set by game code, outlines beyond `Range::kWorldLimit`
+/// — are refused with a logged error (`PhysicsRefusals`) and never reach it. Main thread only; world
+/// units everywhere.
 class PhysicsWorld final : public EngineSystem {
 public:
     SystemOrder order() const override { return SystemOrder::Physics; }
@@ -42,6 +51,7 @@ public:
     void OnSceneUnloading(Scene& scene) override;
 
     /// Project gravity in world units / s^2 (default (0, -9.81)), scaled per body by its gravity scale.
+    /// A non-finite gravity is refused with a logged error.
     Vec2 gravity() const { return gravity_; }
     void SetGravity(Vec2 g);
     /// Whether ray casts and point queries see triggers (project setting: false).
@@ -71,6 +81,11 @@ public:
     void ForgetCollider(Collider2D& c);
     /// Creates pending bodies and applies `rb`'s designer fields, before a velocity or force call.
     void PrepareBody(Rigidbody2D& rb);
+    /// The component's transform changed (from its transform watch).
+    void BodyMoved(Rigidbody2D& rb);
+    void ColliderMoved(Collider2D& c);
+    /// Bodies awake now (for tests and the debug overlay).
+    int awakeBodyCount() const;
 
 private:
     void ProcessPending();
@@ -78,6 +93,14 @@ private:
     void SyncBody(Rigidbody2D& rb, bool fields, bool transforms);
     void SyncCollider(Collider2D& c, bool fields, bool transforms);
     void SyncForQuery();
+    void SyncFields();
+    void SyncMoved();
+    void ApplyBodyChanges(Rigidbody2D& rb);
+    /// Wakes the bodies touching anything on `body` (it moved, reshaped or loses a fixture).
+    static void WakeTouching(b2Body& body);
+    /// The same for what lies around one fixture of the ground body.
+    void WakeAround(b2Fixture& fixture);
+    static ColliderGeometry WorldGeometry(const Collider2D& c);
     static Collider2D::BuiltInputs InputsOf(const Collider2D& c);
     void CreateBody(Rigidbody2D& rb);
     void DestroyBody(Rigidbody2D& rb);
@@ -95,15 +118,26 @@ private:
     Vec2 gravity_{0, -9.81f};  // before world_: the world is built from it
     ContactEvents contacts_;   // before world_: the world reports into it until it is gone
     std::unique_ptr<b2World> world_;
+    // One static body at the origin holds every static collider that has not moved since it was
+    // built (their outlines in world space), so that Box2D's per-step walks over its bodies see
+    // only what may move.
+    b2Body* ground_ = nullptr;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> pendingBodies_;
     std::vector<Collider2D*> pendingColliders_;
-    uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last transform sync
+    std::vector<Rigidbody2D*> movedBodies_;  // transforms changed since the last sync
+    std::vector<Collider2D*> movedColliders_;
+    bool writingBack_ = false;  // body poses reach transforms: nothing to send back
+    // Bumped whenever a fixture is made, destroyed, reshaped or moved by hand.
+    uint64_t shapeEpoch_ = 0;
+    uint64_t overlapEpoch_ = ~0ull;                              // shapeEpoch_ when `overlaps_` was found
+    std::vector<std::pair<Collider2D*, Collider2D*>> overlaps_;  // the kinematic overlaps found last
     uint64_t nextOrder_ = 1;
     uint32_t step_ = 0;
     int ignoreRaycastLayer_ = 2;
     Ref<GameObject> pressed_;
+    PhysicsRefusals refusals_;  // the project gravity and queries
 };
 
 }  // namespace engine

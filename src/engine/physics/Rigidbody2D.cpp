@@ -12,6 +12,22 @@
 namespace engine {
 using namespace physics_units;
 
+Rigidbody2D::~Rigidbody2D() {
+    if (Transform* t = watched()) t->Unwatch(*this);
+}
+
+void Rigidbody2D::OnTransformChanged() {
+    if (world_) world_->BodyMoved(*this);
+}
+
+bool Rigidbody2D::IsSleeping() const {
+    return body_ && !body_->IsAwake();
+}
+
+void Rigidbody2D::WakeUp() {
+    if (body_) body_->SetAwake(true);
+}
+
 void Rigidbody2D::OnEnable() {
     PhysicsWorld::Get().AddBody(*this);
 }
@@ -25,6 +41,9 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
+    if (!refusals_.Check(PhysicsRefusals::Finite(v), PhysicsRefusals::Velocity, "Rigidbody2D", this,
+                         "a non-finite velocity"))
+        return;
     velocityCache_ = v;
     if (!registered_) return;
     world_->PrepareBody(*this);
@@ -37,6 +56,9 @@ float Rigidbody2D::angularVelocity() const {
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (freezeRotation) return;  // Box2D would still turn a body of infinite inertia that is told to
+    if (!refusals_.Check(PhysicsRefusals::Finite(degreesPerSecond), PhysicsRefusals::AngularVelocity,
+                         "Rigidbody2D", this, "a non-finite angular velocity"))
+        return;
     angularVelocityCache_ = degreesPerSecond;
     if (!registered_) return;
     world_->PrepareBody(*this);
@@ -44,6 +66,9 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+    if (!refusals_.Check(PhysicsRefusals::Finite(force), PhysicsRefusals::Force, "Rigidbody2D", this,
+                         "a non-finite force"))
+        return;
     if (!registered_) return;
     world_->PrepareBody(*this);  // a kinematic switch made just before must count
     if (!body_ || body_->GetType() != b2_dynamicBody) return;
@@ -64,7 +89,8 @@ void Rigidbody2D::Reflect(TypeBuilder<Rigidbody2D>& t) {
         .field("gravityScale", &Rigidbody2D::gravityScale)
         .field("isKinematic", &Rigidbody2D::isKinematic)
         .field("freezeRotation", &Rigidbody2D::freezeRotation)
-        .field("continuousCollision", &Rigidbody2D::continuousCollision);
+        .field("continuousCollision", &Rigidbody2D::continuousCollision)
+        .field("sleepMode", &Rigidbody2D::sleepMode);
 }
 
 }  // namespace engine

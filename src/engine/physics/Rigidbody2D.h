@@ -3,6 +3,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsRefusals.h"
+#include "engine/core/Transform.h"
 
 class b2Body;
 
@@ -16,17 +18,29 @@ enum class ForceMode2D : uint8_t {
     Impulse,  ///< mass x world units / s, changing the velocity at once by impulse / mass
 };
 
+/// Whether a body may fall asleep.
+enum class RigidbodySleepMode2D : uint8_t {
+    NeverSleep,  ///< always simulated (the rabbit, anything the game steers every frame)
+    StartAwake,  ///< sleeps once it has rested for half a second; wakes when touched, pushed or moved
+};
+
 /// A simulated body. Colliders on its object and on children without a body of their own move with
 /// it. Dynamic bodies fall (gravity x `gravityScale`) and are pushed by contacts; kinematic bodies
 /// move only by their velocity or their transform, never fall and are never pushed.
 /// Designer fields may be changed at any time; they reach the simulation before the next step and
 /// before any velocity or force call on this body.
-class Rigidbody2D final : public Component {
+///
+/// A body that has come to rest falls asleep (unless `sleepMode` is NeverSleep): it costs nothing
+/// until a contact, a force, a velocity, a move of its transform or of what it rests on, or a change
+/// of its fields wakes it.
+class Rigidbody2D final : public Component, private TransformWatch {
 public:
     static void Reflect(TypeBuilder<Rigidbody2D>& t);
     /// Mass in the game's mass unit (impulse / mass = velocity change). Clamped to 1e-4 .. 1e6.
     float mass = 1.0f;
-    /// Multiplies the project gravity for this body (the rabbit runs at 80).
+    /// Multiplies the project gravity for this body (the rabbit runs at 80). A non-finite value set by
+    /// game code is refused with a logged error (the body keeps the last good one); so is a
+    /// non-finite mass.
     float gravityScale = 1.0f;
     /// Kinematic: no gravity, no push from contacts, forces and impulses are ignored.
     bool isKinematic = false;
@@ -35,10 +49,13 @@ public:
     /// Continuous collision against other moving bodies too (a "bullet"); against static colliders
     /// moving bodies are always swept.
     bool continuousCollision = false;
+    /// Whether the body may sleep (default: it may).
+    RigidbodySleepMode2D sleepMode = RigidbodySleepMode2D::StartAwake;
 
     /// Linear velocity in world units per second.
     Vec2 velocity() const;
-    /// Sets the linear velocity (world units / s). Kept while the object is inactive.
+    /// Sets the linear velocity (world units / s). Kept while the object is inactive. A non-finite
+    /// velocity is refused with a logged error (so are the angular velocity and forces below).
     void SetVelocity(Vec2 v);
     /// Angular velocity in degrees per second (counter-clockwise).
     float angularVelocity() const;
@@ -50,11 +67,19 @@ public:
     /// The body's position in the simulation (world units); equals the transform's after each step
     /// and after `Physics2D::SyncTransforms`.
     Vec2 position() const;
+    /// True while the body sleeps (false for a body that is not simulated).
+    bool IsSleeping() const;
+    /// Wakes the body (it sleeps again once it rests).
+    void WakeUp();
+
+    Rigidbody2D() = default;
+    ~Rigidbody2D() override;
 
 private:
     friend class PhysicsWorld;
     void OnEnable() override;
     void OnDisable() override;
+    void OnTransformChanged() override;
 
     // Owned and maintained by PhysicsWorld.
     PhysicsWorld* world_ = nullptr;
@@ -72,6 +97,11 @@ private:
     bool pending_ = false;
     bool massDirty_ = true;
     bool proxiesDirty_ = false;
+    PhysicsRefusals refusals_;
+    bool moved_ = false;                  // its transform changed since the last sync (listed in the world)
+    bool slept_ = false;                  // asleep at the last write-back (its pose is in the transform)
+    Vec2 overlapPosition_{1e30f, 1e30f};  // kinematic: pose at the last overlap search (metres, radians)
+    float overlapAngle_ = 0;
 };
 
 }  // namespace engine

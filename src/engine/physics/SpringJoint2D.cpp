@@ -17,7 +17,8 @@ void SpringJoint2D::Start() {
 
 void SpringJoint2D::FixedUpdate() {
     Rigidbody2D* body = body_.get();
-    if (!body || body->isKinematic) return;
+    // A sleeping body has settled; pulling it (even by nothing) would keep it awake for ever.
+    if (!body || body->isKinematic || body->IsSleeping()) return;
     const float omega = 2.0f * std::numbers::pi_v<float> * std::max(frequency, 0.0f);
     const float mass = std::max(body->mass, 1e-4f);
     const Vec2 offset = body->position() - anchor_;

@@ -39,9 +39,11 @@ bool ParseDescriptions(const std::string& path, std::vector<AchievementsService:
         AchievementsService::Description d;
         std::pair<const char*, std::string*> fields[] = {
             {"id", &d.id}, {"title", &d.title}, {"unachievedDescription", &d.unachievedDescription}};
-        for (auto& [key, value] : item.items())
+        for (auto& member : item.items()) {
+            const std::string& key = member.key();  // a plain reference: lambdas may capture it
             if (std::none_of(std::begin(fields), std::end(fields), [&](auto& f) { return key == f.first; }))
                 return fail(ContentReader::Pointer(where, key), "unknown field");
+        }
         for (auto& [name, target] : fields) {
             auto f = item.find(name);
             if (f == item.end() || !f->is_string())
@@ -123,7 +125,12 @@ bool AchievementsService::WriteProgress(const Achievement& a) {
 
 void AchievementsService::Later(const Object* owner, std::function<void(bool ownerAlive)> fn) {
     int frame = Engine::Exists() ? Engine::Current().frameCount() : 0;
-    replies_.push_back({frame, Ref<Object>(owner), std::move(fn)});
+    replies_.push_back({frame, Ref<Object>(owner), std::move(fn), {}, false});
+}
+
+void AchievementsService::LaterResult(const Object* owner, ResultCallback done, bool ok) {
+    int frame = Engine::Exists() ? Engine::Current().frameCount() : 0;
+    replies_.push_back({frame, Ref<Object>(owner), {}, std::move(done), ok});
 }
 
 void AchievementsService::EarlyUpdate() {
@@ -134,7 +141,13 @@ void AchievementsService::EarlyUpdate() {
     for (auto& r : replies_)
         if (r.frame < now) delivering_.push_back(std::move(r));
     std::erase_if(replies_, [now](const Reply& r) { return r.frame < now; });
-    for (auto& r : delivering_) r.fn(!r.owner.wasSet() || r.owner);
+    for (auto& r : delivering_) {
+        const bool alive = !r.owner.wasSet() || r.owner;
+        if (r.fn)
+            r.fn(alive);
+        else if (alive && r.result)
+            r.result(r.ok);
+    }
     delivering_.clear();
 }
 
@@ -199,13 +212,15 @@ void AchievementsService::ReportProgress(std::string_view id, double percent, Re
         if (it == progress_.end())
             it = progress_.emplace(std::string(id), Achievement{std::string(id)}).first;
         Achievement& a = it->second;
+        const double was = a.percentCompleted;
+        const bool wasCompleted = a.completed;
         a.percentCompleted = std::max(a.percentCompleted, std::clamp(percent, 0.0, 100.0));
         a.completed = a.completed || a.percentCompleted >= 100.0;
-        ok = WriteProgress(a);
+        // A fresh store file (the old one was set aside) gets everything written back at once.
+        const bool freshFile = db_ && db_->isOpen() && db_->generation() != dbGeneration_;
+        if (a.percentCompleted != was || a.completed != wasCompleted || freshFile) ok = WriteProgress(a);
     }
-    Later(owner, [ok, done = std::move(done)](bool alive) {
-        if (alive && done) done(ok);
-    });
+    LaterResult(owner, std::move(done), ok);
 }
 
 }  // namespace engine

@@ -81,7 +81,8 @@ public:
 
     /// Records progress `percent` (clamped to 0 … 100; progress never goes down; 100 completes
     /// the achievement) and answers `done` on a later frame. Reports false, recording nothing,
-    /// for an unknown id, a non-finite percentage or while nobody is signed in.
+    /// for an unknown id, a non-finite percentage or while nobody is signed in. A report that
+    /// changes nothing (an achievement already complete) writes nothing and allocates nothing.
     void ReportProgress(std::string_view id, double percent, ResultCallback done,
                         const Object* owner = nullptr);
 
@@ -100,9 +101,13 @@ private:
     struct Reply {
         int frame;  // frame in which the request was made; delivered in a later one
         Ref<Object> owner;
-        std::function<void(bool ownerAlive)> fn;
+        std::function<void(bool ownerAlive)> fn;  // a general answer, or
+        ResultCallback result;                    // a plain result: `result(ok)`
+        bool ok = false;
     };
     void Later(const Object* owner, std::function<void(bool ownerAlive)> fn);
+    // A plain success or failure: kept as it is, so a report in play wraps nothing on the heap.
+    void LaterResult(const Object* owner, ResultCallback done, bool ok);
     void LoadProgress();
     bool WriteProgress(const Achievement& a);
     bool Known(std::string_view id) const;

@@ -21,6 +21,46 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = Lower(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// `text` with its %XX escapes decoded; false for a broken escape.
+bool PercentDecode(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        int hi = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
+        int lo = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+// Why the headers of a mail address (after '?') are refused, or null. Mail programs honour
+// headers such as attach= (a local file sent along) or cc=/bcc= (other recipients): only the
+// subject and the text of the mail may be filled in.
+const char* CheckMailHeaders(std::string_view headers) {
+    while (!headers.empty()) {
+        size_t amp = headers.find('&');
+        std::string_view header = headers.substr(0, amp);
+        headers = amp == std::string_view::npos ? std::string_view() : headers.substr(amp + 1);
+        std::string name;
+        if (!PercentDecode(header.substr(0, header.find('=')), name)) return "broken percent-encoding";
+        if (!EqualsIgnoreCase(name, "subject") && !EqualsIgnoreCase(name, "body"))
+            return "mail header other than subject and body";
+    }
+    return nullptr;
+}
+
 // A log-safe rendering of a refused URL: printable ASCII as is, everything else as \xNN.
 std::string Printable(std::string_view url) {
     std::string out;
@@ -83,9 +123,18 @@ const char* Application::CheckURL(std::string_view url) {
         bool host = rest.size() >= 3 && rest.substr(0, 2) == "//" &&
                     (std::isalnum(static_cast<unsigned char>(rest[2])) || rest[2] == '[');
         if (!host) return "no host";
+        // "https://example.com@evil.com/" goes to evil.com: a user name (and password) before
+        // the host only hides where the address really leads.
+        std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+        if (authority.find('@') != std::string_view::npos) return "user name or password before the host";
         return nullptr;
     }
-    if (EqualsIgnoreCase(scheme, "mailto")) return rest.empty() ? "no address" : nullptr;
+    if (EqualsIgnoreCase(scheme, "mailto")) {
+        size_t question = rest.find('?');
+        if (question == 0 || rest.empty()) return "no address";
+        if (question == std::string_view::npos) return nullptr;
+        return CheckMailHeaders(rest.substr(question + 1));
+    }
     return "scheme not allowed";
 }
 

@@ -31,9 +31,10 @@ public:
     static void NotifyPaused(bool paused);
     static bool isPaused();
 
-    /// Opens an outside address. Only `https:` and `http:` URLs with a host and `mailto:` URLs
-    /// with an address are accepted (scheme case-insensitive), in plain ASCII of at most 2048
-    /// characters without whitespace, control characters, quotes or the shell metacharacters
+    /// Opens an outside address. Only `https:` and `http:` URLs with a host and no user name or
+    /// password before it, and `mailto:` URLs with an address and no header but `subject` and
+    /// `body`, are accepted (scheme case-insensitive), in plain ASCII of at most 2048 characters
+    /// without whitespace, control characters, quotes or the shell metacharacters
     /// ; | & $ ` \ < >. Anything else is refused with one log line and false. An accepted URL goes
     /// to the installed opener; with none installed (headless) it is recorded in `openedURLs()`.
     static bool OpenURL(std::string_view url);

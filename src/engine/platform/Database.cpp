@@ -22,6 +22,9 @@ namespace {
 constexpr int32_t kApplicationId = 0x51484F50;
 constexpr int32_t kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
+// The journal is emptied into the file after every commit (a save is about 12 KB), so it never
+// grows with the number of saves; this trims the file when it is reused.
+constexpr int kJournalSizeLimit = 64 * 1024;
 
 struct TableSchema {
     const char* name;
@@ -96,9 +99,17 @@ std::shared_ptr<Database> Database::Open(const std::string& path) {
     std::string problem;
     switch (db->OpenFile(problem)) {
         case OpenResult::Ok:
+            if (db->readOnFullDisk_)
+                Log::Error("the disk is full: the store " + path +
+                           " was read, but it cannot be saved until there is room; saving is retried "
+                           "every frame");
             break;
         case OpenResult::BadContent:
             db->SetAside(problem);
+            break;
+        case OpenResult::DiskFull:
+            Log::Error("the disk is full: cannot open the store " + path +
+                       "; progress is kept in memory and saved once there is room");
             break;
         case OpenResult::Unavailable:
             Log::Error("cannot use the store " + path + " (" + problem +
@@ -129,7 +140,63 @@ bool Database::IsContentError(int sqliteCode) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool Database::IsDiskFull(int extendedCode, int systemErrno) {
+    // A full disk shows as SQLITE_FULL when a file cannot grow, and as an I/O error when the
+    // shared-memory index of the journal cannot be made (SQLite says "disk I/O error" then).
+    int primary = extendedCode & 0xff;
+    return primary == SQLITE_FULL || extendedCode == SQLITE_IOERR_SHMSIZE ||
+           (primary == SQLITE_IOERR && (systemErrno == ENOSPC || systemErrno == EDQUOT));
+}
+
+bool Database::lastErrorWasDiskFull() const {
+    return db_ && IsDiskFull(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
+}
+
+Database::OpenResult Database::Failure(int rc) const {
+    if (IsContentError(rc)) return OpenResult::BadContent;
+    return lastErrorWasDiskFull() ? OpenResult::DiskFull : OpenResult::Unavailable;
+}
+
 Database::OpenResult Database::OpenFile(std::string& problem) {
+    awaitingRoom_ = false;
+    readOnFullDisk_ = false;
+    OpenResult r = OpenConnection(problem, false);
+    if (r == OpenResult::DiskFull) {
+        // No room for the journal's shared-memory index: a connection that holds the file alone
+        // keeps that index in its own memory, so the progress can still be read, and its saves
+        // wait for room like any save on a full disk. (It keeps the file to itself until the game
+        // ends; only outside readers notice.)
+        r = OpenConnection(problem, true);
+        readOnFullDisk_ = r == OpenResult::Ok;
+    }
+    awaitingRoom_ = r == OpenResult::DiskFull;
+    if (awaitingRoom_) problem = "the disk is full";
+    return r;
+}
+
+bool Database::RetryOpen() {
+    if (db_ || !awaitingRoom_) return isOpen();
+    std::string problem;
+    switch (OpenFile(problem)) {
+        case OpenResult::Ok:
+            ++generation_;  // users write everything they hold
+            Log::Info("the store " + path_ + " is open again");
+            return true;
+        case OpenResult::BadContent:
+            SetAside(problem);
+            return isOpen();
+        case OpenResult::DiskFull:
+            return false;
+        case OpenResult::Unavailable:
+            Log::Error("cannot use the store " + path_ + " (" + problem +
+                       "); progress is kept in memory only");
+            Close();
+            return false;
+    }
+    return false;
+}
+
+Database::OpenResult Database::OpenConnection(std::string& problem, bool exclusive) {
     Close();
     // A file name that is not a plain file (a folder, say) is not ours to move away.
     std::error_code ec;
@@ -141,12 +208,17 @@ Database::OpenResult Database::OpenFile(std::string& problem) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
         problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-        OpenResult r = IsContentError(code) ? OpenResult::BadContent : OpenResult::Unavailable;
+        OpenResult r = db_                    ? Failure(code)
+                       : IsContentError(code) ? OpenResult::BadContent
+                                              : OpenResult::Unavailable;
         Close();
         return r;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (exclusive &&
+        (rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc);
     sqlite3_commit_hook(
         db_,
         [](void* self) {
@@ -169,6 +241,11 @@ Database::OpenResult Database::OpenFile(std::string& problem) {
         Close();
         return schema;
     }
+    // A checkpoint after every commit keeps the last save in the file itself: the journal holds at
+    // most the one commit being made, so it cannot fill a small disk, and losing it loses nothing.
+    sqlite3_exec(db_, "PRAGMA wal_autocheckpoint=1", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, ("PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit)).c_str(), nullptr,
+                 nullptr, nullptr);
     return OpenResult::Ok;
 }
 
@@ -179,7 +256,7 @@ Database::OpenResult Database::ValidateSchema(std::string& problem) {
     if (rc == SQLITE_OK) rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
     if (rc != SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
-        return IsContentError(rc) ? OpenResult::BadContent : OpenResult::Unavailable;
+        return Failure(rc);
     }
     bool fresh = objects == 0 && appId == 0 && version == 0;
     if (!fresh && appId != kApplicationId) {
@@ -202,7 +279,7 @@ Database::OpenResult Database::ValidateSchema(std::string& problem) {
     std::string mode;
     if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
-        return IsContentError(rc) ? OpenResult::BadContent : OpenResult::Unavailable;
+        return Failure(rc);
     }
     if (mode != "wal") Log::Info("store " + path_ + " uses journal mode " + mode + " (WAL unavailable)");
     sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -217,8 +294,9 @@ Database::OpenResult Database::ValidateSchema(std::string& problem) {
         if (rc != SQLITE_OK) {
             problem = err ? err : sqlite3_errstr(rc);
             sqlite3_free(err);
+            OpenResult r = Failure(rc);
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return IsContentError(rc) ? OpenResult::BadContent : OpenResult::Unavailable;
+            return r;
         }
         return OpenResult::Ok;
     }
@@ -229,7 +307,7 @@ Database::OpenResult Database::ValidateSchema(std::string& problem) {
                                 nullptr);
         if (rc != SQLITE_OK) {
             problem = sqlite3_errmsg(db_);
-            return IsContentError(rc) ? OpenResult::BadContent : OpenResult::Unavailable;
+            return Failure(rc);
         }
         sqlite3_bind_text(stmt, 1, t.name, -1, SQLITE_STATIC);
         std::vector<std::string> names;
@@ -238,7 +316,7 @@ Database::OpenResult Database::ValidateSchema(std::string& problem) {
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) {
             problem = sqlite3_errmsg(db_);
-            return IsContentError(rc) ? OpenResult::BadContent : OpenResult::Unavailable;
+            return Failure(rc);
         }
         bool match = names.size() == t.columns.size();
         for (size_t i = 0; match && i < names.size(); ++i) match = names[i] == t.columns[i];
@@ -289,7 +367,8 @@ bool Database::Exec(const char* sql) {
 }
 
 std::string Database::ErrorMessage() const {
-    return db_ ? sqlite3_errmsg(db_) : "store not open";
+    if (!db_) return "store not open";
+    return lastErrorWasDiskFull() ? "the disk is full" : sqlite3_errmsg(db_);
 }
 
 // ---- Statement -------------------------------------------------------------------------------------

@@ -16,9 +16,15 @@ namespace engine {
 /// Opening validates the file (readable SQLite file, this game's application id and schema
 /// version, expected columns, `PRAGMA quick_check`). A file that fails because of its contents
 /// (corrupt, not a database, wrong schema) is renamed aside to `<path>.corrupt-<timestamp>` with
-/// one warning and a fresh database takes its place. Any other failure (no permission, locked by
-/// another process, disk full) leaves the file alone and yields a closed database; its users then
-/// keep their values in memory only. Nothing here throws or aborts.
+/// one warning and a fresh database takes its place. A full disk is said as such: the file is still
+/// read when it can be (saves then fail and are retried until there is room), and a file that
+/// cannot even be opened for want of room is opened again by `RetryOpen` once there is. Any other
+/// failure (no permission, locked by another process) leaves the file alone and yields a closed
+/// database; its users then keep their values in memory only. Nothing here throws or aborts.
+///
+/// Every commit is checkpointed into the file at once, so the -wal journal never holds more than
+/// the commit being made: it cannot fill a small disk, and the file alone always holds the last
+/// commit.
 class Database {
 public:
     /// The open database for `path`, shared by every user in this process (the key-value store
@@ -30,6 +36,13 @@ public:
     Database& operator=(const Database&) = delete;
 
     bool isOpen() const { return db_ != nullptr; }
+    /// True while the database is closed because the disk was full when it was opened.
+    bool awaitingRoom() const { return awaitingRoom_; }
+    /// True when the open found the disk full but could read the file; saves wait for room.
+    bool readOnFullDisk() const { return readOnFullDisk_; }
+    /// While `awaitingRoom()`, tries the open again. On success the generation goes up (users
+    /// write all they hold, as after a fresh file) and true is returned. Main thread.
+    bool RetryOpen();
     const std::string& path() const { return path_; }
     /// Raised each time the file is replaced by a fresh one; users that cache rows compare it to
     /// learn that their rows must be written again.
@@ -45,8 +58,10 @@ public:
 
     /// Runs SQL without parameters. Logs and returns false on failure.
     bool Exec(const char* sql);
-    /// The SQLite error text of the last failed call.
+    /// The SQLite error text of the last failed call; "the disk is full" when that was the cause.
     std::string ErrorMessage() const;
+    /// True when the last failed call failed for want of room on the disk.
+    bool lastErrorWasDiskFull() const;
 
     /// A prepared statement with bound parameters (never string-built SQL). A statement that
     /// fails to prepare is logged once; every later call on it fails quietly.
@@ -84,18 +99,25 @@ public:
 
     /// Error codes that mean the file's contents cannot be used (corrupt, not a database).
     static bool IsContentError(int sqliteCode);
+    /// An extended SQLite error code (with the system's errno of the failure) that means the disk
+    /// has no room left.
+    static bool IsDiskFull(int extendedCode, int systemErrno);
 
 private:
     explicit Database(std::string path);
-    enum class OpenResult { Ok, BadContent, Unavailable };
+    enum class OpenResult { Ok, BadContent, DiskFull, Unavailable };
     OpenResult OpenFile(std::string& problem);
+    OpenResult OpenConnection(std::string& problem, bool exclusive);
     OpenResult ValidateSchema(std::string& problem);
+    OpenResult Failure(int rc) const;
     void Close();
 
     std::string path_;
     sqlite3* db_ = nullptr;
     int generation_ = 0;
     int commits_ = 0;
+    bool awaitingRoom_ = false;
+    bool readOnFullDisk_ = false;
 };
 
 }  // namespace engine

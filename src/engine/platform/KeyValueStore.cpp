@@ -117,7 +117,14 @@ void KeyValueStore::Load() {
     db_ = Database::Open(path_);
     if (!db_->isOpen()) return;
     dbGeneration_ = db_->generation();
+    // Read on a full disk: the first save already fails, and the one that goes through says so.
+    commitFailing_ = db_->readOnFullDisk();
+    ReadRows(true);
+}
+
+void KeyValueStore::ReadRows(bool replace) {
     int rc = SQLITE_OK, skipped = 0;
+    std::map<std::string, Entry, std::less<>> rows;
     {
         Database::Statement select(*db_, "SELECT key, type, value FROM kv");
         while ((rc = select.Step()) == SQLITE_ROW) {
@@ -139,18 +146,23 @@ void KeyValueStore::Load() {
                 ++skipped;
                 continue;
             }
-            entries_.insert_or_assign(std::move(key), std::move(e));
+            rows.insert_or_assign(std::move(key), std::move(e));
         }
     }
     if (rc != SQLITE_DONE) {
         if (Database::IsContentError(rc)) {
-            entries_.clear();
             db_->SetAside(db_->ErrorMessage());
-            dbGeneration_ = db_->generation();
+            if (replace) dbGeneration_ = db_->generation();
         } else {
             Log::Error("cannot read the store " + path_ + " (" + db_->ErrorMessage() + ")");
         }
         return;
+    }
+    for (auto& [key, e] : rows) {
+        if (replace)
+            entries_.insert_or_assign(key, std::move(e));
+        else
+            entries_.emplace(key, std::move(e));  // what this run wrote or deleted wins
     }
     if (skipped > 0)
         Log::Warning("the store " + path_ + " holds " + std::to_string(skipped) +
@@ -158,6 +170,12 @@ void KeyValueStore::Load() {
 }
 
 bool KeyValueStore::Flush() {
+    if (db_ && db_->awaitingRoom()) {
+        // The store could not be opened for want of room: the writes wait until it can.
+        if (!dirty_) return true;
+        if (!db_->RetryOpen()) return false;
+        if (!deleteAllPending_) ReadRows(false);
+    }
     if (persistent() && db_->generation() != dbGeneration_) dirty_ = true;  // file replaced: write all again
     if (!dirty_) return true;
     if (persistent() && !Commit()) return false;

@@ -19,7 +19,9 @@ class Database;
 /// of the frame, when all writes of that frame are committed as one SQLite transaction (also on
 /// `Flush` and when the store is destroyed): a process killed at any moment leaves the file with
 /// either the previous or the new set of values, never a mix. A file that cannot be read is set
-/// aside with a warning and the store starts empty (see `Database`).
+/// aside with a warning and the store starts empty (see `Database`). On a full disk the writes
+/// stay pending and are committed once there is room (the log says the disk is full, then that
+/// the store "is saved again").
 ///
 /// A key holds one value of one type; writing another type replaces it, and reading it as a
 /// different type yields the default.
@@ -54,7 +56,8 @@ public:
     void DeleteAll();
 
     /// Commits the pending writes now, as one transaction. True when nothing is left pending
-    /// (always true for an in-memory store). A failed commit is logged and retried next frame.
+    /// (always true for an in-memory store). A failed commit is logged and retried next frame; so
+    /// is the open of a store the game started without for want of room.
     bool Flush();
 
     /// True when the store is backed by a database file (false: in memory, values end with it).
@@ -80,6 +83,8 @@ private:
     Entry& Touch(std::string_view key);
     const Entry* Find(std::string_view key) const;
     void Load();
+    /// Reads every row of the file; `replace`: over what memory holds, else only keys it lacks.
+    void ReadRows(bool replace);
     bool Commit();
 
     std::string path_;

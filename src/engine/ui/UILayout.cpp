@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -36,6 +37,12 @@ void UILayout::ApplyGroups(Node& node, const GameObject& obj) {
     }
 }
 
+Rect UILayout::Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 Graphic* UILayout::AsGraphic(Component* c) {
     if (Image* i = As<Image>(c)) return i;
     if (Text* t = As<Text>(c)) return t;
@@ -54,6 +61,14 @@ UILayout::Node UILayout::Root(const GameObject& canvasObject) {
 
 UILayout::Node UILayout::Child(const Node& parent, const GameObject& child) {
     Node n = parent;
+    // A mask on the parent clips this object and everything below it to the parent's rectangle.
+    if (const Transform* up = child.transform().parent()) {
+        if (const RectMask2D* mask = Find<RectMask2D>(up->gameObject()); mask && mask->enabled()) {
+            const Rect r = parent.PixelRect();
+            n.clip = parent.clipped ? Intersect(parent.clip, r) : r;
+            n.clipped = true;
+        }
+    }
     const Rect& p = parent.rect;
     Vec2 pivotPos{p.x + p.width * 0.5f, p.y + p.height * 0.5f};
     if (const RectTransform* rt = Find<RectTransform>(child)) {

@@ -26,6 +26,9 @@ public:
         /// Every canvas group that reaches this object allows interaction / catches the pointer.
         bool interactable = true;
         bool blocksRaycasts = true;
+        /// True below a `RectMask2D`: the object is drawn and hit only inside `clip` (pixels).
+        bool clipped = false;
+        Rect clip{};
 
         Vec2 ToPixels(Vec2 p) const { return {offset.x + scale.x * p.x, offset.y + scale.y * p.y}; }
         /// `rect` on the screen in pixels (normalised for mirrored scales).
@@ -61,6 +64,8 @@ public:
     }
     /// `c` as a Graphic when it is an Image or a Text, else null.
     static Graphic* AsGraphic(Component* c);
+    /// The overlap of two rectangles (zero size when they do not meet).
+    static Rect Intersect(const Rect& a, const Rect& b);
 
 private:
     static void ApplyGroups(Node& node, const GameObject& obj);

@@ -11,8 +11,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -73,8 +76,11 @@ void RegisterUIModule(TypeRegistry& registry) {
         r.Add<CanvasGroup>("CanvasGroup");
         r.Add<CanvasScaler>("CanvasScaler");
         r.Add<EventSystem>("EventSystem");
+        r.Add<FocusScope>("FocusScope");
         r.Add<Image>("Image");
+        r.Add<RectMask2D>("RectMask2D");
         r.Add<RectTransform>("RectTransform");
+        r.Add<ScrollRect>("ScrollRect");
         r.Add<Text>("Text");
     });
 }

@@ -3,10 +3,12 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -17,6 +19,7 @@ UISystem::UISystem() {
     canvases_.reserve(16);
     order_.reserve(16);
     eventSystems_.reserve(4);
+    scopes_.reserve(16);
 }
 
 UISystem* UISystem::Find() {
@@ -39,6 +42,12 @@ void UISystem::AddEventSystem(EventSystem& es) {
 }
 void UISystem::RemoveEventSystem(EventSystem& es) {
     std::erase(eventSystems_, &es);
+}
+void UISystem::AddFocusScope(FocusScope& s) {
+    if (std::find(scopes_.begin(), scopes_.end(), &s) == scopes_.end()) scopes_.push_back(&s);
+}
+void UISystem::RemoveFocusScope(FocusScope& s) {
+    std::erase(scopes_, &s);
 }
 
 void UISystem::SortCanvases() {
@@ -67,6 +76,7 @@ template <class F>
 void UISystem::ForEachTargetAt(Vec2 pixels, F&& onHit) {
     ForEachNode([&](GameObject& obj, const UILayout::Node& node, const Canvas&) {
         if (!node.blocksRaycasts) return;
+        if (node.clipped && !node.clip.Contains(pixels)) return;
         const Rect r = node.PixelRect();
         if (r.width <= 0 || r.height <= 0 || !r.Contains(pixels)) return;
         for (auto& c : obj.components())
@@ -114,12 +124,18 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
 
         Rect rect = node.PixelRect();
         if (rect.width <= 0 || rect.height <= 0) return;
+        if (node.clipped) {
+            const Rect seen = UILayout::Intersect(rect, node.clip);
+            if (seen.width <= 0 || seen.height <= 0) return;
+        }
         for (auto& c : obj.components()) {
             Graphic* g = UILayout::AsGraphic(c.get());
             if (!g || !g->enabled() || g->destroyRequested()) continue;
             Color t = g->tint();
             UIDrawItem item;
             item.canvas = &canvas;
+            item.clipped = node.clipped;
+            item.clip = node.clip;
             item.color = {g->color.r * t.r, g->color.g * t.g, g->color.b * t.b,
                           g->color.a * t.a * node.alpha};
             if (item.color.a <= 0) continue;
@@ -139,6 +155,39 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
             out.push_back(item);
         }
     });
+    if (es) AddFocusItem(*es, out);
+}
+
+void UISystem::AddFocusItem(const EventSystem& es, std::vector<UIDrawItem>& out) {
+    Button* focused = es.focusVisible() ? es.focusedButton() : nullptr;
+    if (!focused || !focused->isActiveAndEnabled()) return;
+    const UILayout::Node node = UILayout::Compute(focused->gameObject());
+    const Rect r = node.PixelRect();
+    const Canvas* canvas = UILayout::RootCanvas(focused->gameObject());
+    if (r.width <= 0 || r.height <= 0 || !canvas) return;
+    UIDrawItem item;
+    item.kind = UIDrawItem::Kind::Focus;
+    item.canvas = canvas;
+    item.rect = r;
+    item.color = es.focusColor;
+    item.color.a *= node.alpha;
+    // Wide enough to see on a phone, never a slab on a big screen: 6 canvas units.
+    item.thickness = std::max(2.0f, 6.0f * std::abs(node.scale.y));
+    item.clipped = node.clipped;
+    item.clip = node.clip;
+    if (item.clipped) {
+        const Rect seen = UILayout::Intersect(r, node.clip);
+        if (seen.width <= 0 || seen.height <= 0) return;
+    }
+    // On top of everything of its own canvas, under the canvases drawn above it.
+    size_t at = out.size();
+    for (size_t i = out.size(); i-- > 0;) {
+        if (out[i].canvas == canvas) {
+            at = i + 1;
+            break;
+        }
+    }
+    out.insert(out.begin() + static_cast<long>(at), item);
 }
 
 }  // namespace engine

@@ -12,13 +12,16 @@ namespace engine {
 class Button;
 class Canvas;
 class EventSystem;
+class FocusScope;
 class Graphic;
 class Image;
 class Text;
 
 /// One widget to draw, as the front end reads it. Pointers stay valid until the end of the frame.
 struct UIDrawItem {
-    enum class Kind { Image, Text };
+    /// Focus: the keyboard focus highlight around `rect` (the focused button's rectangle), a frame
+    /// `thickness` pixels wide drawn just outside it in `color`.
+    enum class Kind { Image, Text, Focus };
     Kind kind = Kind::Image;
     const Canvas* canvas = nullptr;
     /// Kind::Image: the image (its `sprite` may be null: a solid rectangle in `color`).
@@ -34,6 +37,11 @@ struct UIDrawItem {
     Color color;
     /// Kind::Text: the font size in pixels (font size × canvas scale × Transform scales).
     float fontPixelSize = 0;
+    /// Kind::Focus: width of the frame in pixels.
+    float thickness = 0;
+    /// True when the widget lies below a `RectMask2D`: draw only inside `clip` (pixels).
+    bool clipped = false;
+    Rect clip{};
 };
 
 /// The engine's interface system: knows the enabled canvases and event systems, lays out the
@@ -54,8 +62,10 @@ public:
     /// Fills `out` (cleared first, its capacity reused) with every visible Image and Text in draw
     /// order: canvases by ascending sorting order, in each canvas depth first, parents before
     /// children, siblings in order, an object's widgets in component order. Widgets with nothing
-    /// to show (zero area, fully transparent, empty text) are left out. Also brings button colour
-    /// transitions up to date. Call once per frame after the engine's update (front end).
+    /// to show (zero area, fully transparent, empty text, wholly clipped) are left out. While the
+    /// event system shows the keyboard focus, a Focus item follows the last widget of the focused
+    /// button's canvas. Also brings button colour transitions up to date. Call once per frame
+    /// after the engine's update (front end).
     void BuildDrawList(std::vector<UIDrawItem>& out);
     /// The topmost raycast target at `pixels` (enabled, `raycastTarget`, active, not under a group
     /// that lets the pointer through, with `pixels` inside its rectangle); null if none.
@@ -68,6 +78,8 @@ public:
     Button* ButtonAt(Vec2 pixels);
     /// The event system in charge, or null.
     EventSystem* eventSystem() const { return eventSystems_.empty() ? nullptr : eventSystems_.front(); }
+    /// The enabled focus scopes, in order of enabling.
+    const std::vector<FocusScope*>& focusScopes() const { return scopes_; }
 
     /// Visits every active object of every enabled root canvas in draw order, with its layout node:
     /// `visit(GameObject&, const UILayout::Node&, const Canvas&)`. The visitor must not create,
@@ -83,11 +95,22 @@ public:
         }
     }
 
-    // Registration by Canvas and EventSystem (OnEnable / OnDisable); not for game code.
+    /// Visits `root` and every active object below it with its layout node, in draw order (same
+    /// visitor and rules as ForEachNode). `root` must be active.
+    template <class F>
+    void ForEachNodeBelow(GameObject& root, F&& visit) {
+        Canvas* canvas = UILayout::RootCanvas(root);
+        if (!canvas) return;
+        Walk(root, UILayout::Compute(root), *canvas, visit);
+    }
+
+    // Registration by Canvas, EventSystem and FocusScope (OnEnable / OnDisable); not for game code.
     void AddCanvas(Canvas& c);
     void RemoveCanvas(Canvas& c);
     void AddEventSystem(EventSystem& es);
     void RemoveEventSystem(EventSystem& es);
+    void AddFocusScope(FocusScope& s);
+    void RemoveFocusScope(FocusScope& s);
 
 private:
     template <class F>
@@ -104,10 +127,12 @@ private:
     void ForEachTargetAt(Vec2 pixels, F&& onHit);
     void SortCanvases();
     static bool IsDrawnRoot(const Canvas& c);
+    static void AddFocusItem(const EventSystem& es, std::vector<UIDrawItem>& out);
 
     std::vector<Canvas*> canvases_;  // enabled, in order of enabling
     std::vector<Canvas*> order_;     // draw order, rebuilt in place for each walk
     std::vector<EventSystem*> eventSystems_;
+    std::vector<FocusScope*> scopes_;
     uint64_t nextSequence_ = 1;
 };
 

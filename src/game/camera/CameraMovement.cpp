@@ -28,6 +28,21 @@ void CameraMovement::Start() {
     const float aspect = cam->aspect();
     cam->orthographicSize = kStandardHalfHeight169 / aspect;
     engine::Log::Info("ASPECT: " + std::to_string(aspect));
+    // The level opens with the camera already where the follow holds it: a camera gliding in from
+    // wherever the level placed it would show only dirt or sky for the first frames.
+    if (engine::GameObject* t = target.get(); t && !dropCamera && cam == OwnCamera()) {
+        transform().SetPosition(transform().position() + FollowOffset(*cam, *t));
+        velocity = {};
+    }
+}
+
+engine::Vec3 CameraMovement::FollowOffset(engine::Camera& cam, engine::GameObject& t) const {
+    const engine::Vec3 targetPos = t.transform().position();
+    const float d = cam.WorldToViewportPoint(targetPos).z;
+    const engine::Vec3 a = cam.ViewportToWorldPoint({deltaX, deltaY, d});
+    engine::Vec3 goal = targetPos;
+    if (!moveYAxis) goal = {targetPos.x, cam.aspect() > 2.0f ? -10.0f : 0.0f, 0.0f};
+    return goal - a;
 }
 
 void CameraMovement::Update() {
@@ -37,12 +52,7 @@ void CameraMovement::Update() {
     engine::Camera* cam = OwnCamera();
     if (!cam) return;
 
-    const engine::Vec3 targetPos = t->transform().position();
-    const float d = cam->WorldToViewportPoint(targetPos).z;
-    const engine::Vec3 a = cam->ViewportToWorldPoint({deltaX, deltaY, d});
-    engine::Vec3 goal = targetPos;
-    if (!moveYAxis) goal = {targetPos.x, cam->aspect() > 2.0f ? -10.0f : 0.0f, 0.0f};
-    delta = goal - a;
+    delta = FollowOffset(*cam, *t);
     const engine::Vec3 destination = transform().position() + delta;
     transform().SetPosition(engine::Vec3::SmoothDamp(transform().position(), destination, velocity, dampTime,
                                                      engine::Time::deltaTime()));

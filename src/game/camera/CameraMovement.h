@@ -72,6 +72,8 @@ private:
     void Start() override;
     void Update() override;
     engine::Camera* OwnCamera() const;
+    /// How far the camera is from holding `t` at (`deltaX`, `deltaY`) (or at the fixed height).
+    engine::Vec3 FollowOffset(engine::Camera& cam, engine::GameObject& t) const;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
+#include "engine/input/InputActions.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -58,6 +59,11 @@ void UI::Awake() {
 
     if (engine::GameObject* rate = panel_Rate.get())
         cg_panel_Rate = rate->GetComponent<engine::CanvasGroup>();
+    if (engine::GameObject* free = freeTxt.get()) {
+        freeTxtText = free->GetComponent<engine::Text>();
+        if (!freeTxtText) freeTxtText = free->GetComponentInChildren<engine::Text>();
+        if (freeTxtText) freeTextWithCheckpoint = freeTxtText->text;
+    }
 }
 
 void UI::Start() {
@@ -70,6 +76,21 @@ void UI::Start() {
     if (PlayerController* p = playerController.get())
         p->carrotCollisionEvent.Subscribe(this, [this] { UpdateCarrotCounter(); });
     if (SoundManager* s = SoundManager::Instance()) s->StartMusic();
+    engine::InputActions::Current().pausePressed.Subscribe(this, [this] { PauseKey(); });
+}
+
+void UI::PauseKey() {
+    PlayerController* p = playerController.get();
+    if (!p) return;
+    if (p->gamePaused) {
+        // A second press while the panel fades out changes nothing, as a second Resume would not.
+        if (!IsInvoking("UnactivePausePanel")) HidePausePanel();
+        return;
+    }
+    // The key stands for the pause button, so it works only while the button can be pressed: shown
+    // (from the start tap on) and not shrunk away, which it is whenever the rabbit stands halted.
+    engine::GameObject* button = pausebutton.get();
+    if (button && button->activeInHierarchy() && !p->playerStop) ShowPausePanel();
 }
 
 void UI::OnApplicationPause(bool /*paused*/) {
@@ -178,10 +199,12 @@ void UI::ShowGameOverPanel() {
     HidePauseButton();
     Trigger(gameOverPanelAnim, "Show");
     SetActive(freeTxt, true);
-    if (engine::Button* b = mainContinueButton.get()) {
-        PlayerController* p = playerController.get();
-        b->interactable = p && p->activeCheckpoint != 0;
-    }
+    PlayerController* p = playerController.get();
+    const bool canContinue = p && p->activeCheckpoint != 0;
+    if (engine::Button* b = mainContinueButton.get()) b->interactable = canContinue;
+    // "Continue is free!" above a greyed-out Continue would promise what the panel refuses.
+    if (engine::Text* t = freeTxtText.get())
+        t->text = canContinue ? freeTextWithCheckpoint : noCheckpointText;
     ProgressionEvents::Fail(sceneNumber());
 }
 
@@ -330,6 +353,7 @@ void UI::Reflect(engine::TypeBuilder<UI>& t) {
         .field("mainContinueButton", &UI::mainContinueButton)
         .field("panel_Rate", &UI::panel_Rate)
         .field("storePageURL", &UI::storePageURL)
+        .field("noCheckpointText", &UI::noCheckpointText)
         .method("Restart", &UI::Restart)
         .method("BackToMap", &UI::BackToMap)
         .method("NextLevel", &UI::NextLevel)

@@ -74,10 +74,15 @@ public:
 
 private:
     engine::Ref<engine::CanvasGroup> cg_panel_Rate;
+    engine::Ref<engine::Text> freeTxtText;
+    std::string freeTextWithCheckpoint;
 
 public:
     /// The game's page in the application store, opened after rating (a setting of the scene).
     std::string storePageURL;
+    /// The game-over panel's line when no checkpoint was reached and Continue is greyed out; with a
+    /// checkpoint the line keeps the text content gave it.
+    std::string noCheckpointText = "No flag reached yet: try again!";
 
     void Restart();
     void BackToMap();
@@ -113,6 +118,9 @@ private:
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
+    /// Escape or a pad's Start: the pause button's press while it can be pressed, Resume's while
+    /// the pause panel is open.
+    void PauseKey();
 
     void NextLevel2();
     void UnactiveRatePanel();

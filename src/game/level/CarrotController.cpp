@@ -19,7 +19,9 @@ void CarrotController::Awake() {
 void CarrotController::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!other.gameObject().CompareTag("MPlayer")) return;
     // Several colliders of the rabbit may overlap in one step: `collected` counts the carrot once.
-    if (collected || (playerController && playerController->gameOver)) return;
+    // Nor does it count for a dead rabbit, or for one past the portal (its carrots are counted).
+    if (collected || (playerController && (playerController->gameOver || playerController->lvlCompleted)))
+        return;
     collected = true;
     KeyCollected();
 }

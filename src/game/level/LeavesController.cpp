@@ -5,12 +5,14 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/menu/MainMenu.h"
 
 namespace game {
 
 void LeavesController::OnEnable() {
-    // The main menu's openLevelSelectEvent (the menu found by type) subscribes DestroyGO here once
-    // the menu exists; a scene without a menu only has the 5-second limit.
+    // A scene without a menu only has the 5-second limit.
+    if (MainMenu* menu = engine::FindObjectOfType<MainMenu>())
+        menu->openLevelSelectEvent.Subscribe(this, [this] { DestroyGO(); });
     Invoke("DestroyGO", 5.0f, [this] { DestroyGO(); });
 }
 
@@ -22,7 +24,7 @@ void LeavesController::Update() {
 }
 
 void LeavesController::DestroyGO() {
-    // The menu's openLevelSelectEvent unsubscription joins the subscription above.
+    if (MainMenu* menu = engine::FindObjectOfType<MainMenu>()) menu->openLevelSelectEvent.Unsubscribe(this);
     engine::Destroy(&gameObject());
 }
 

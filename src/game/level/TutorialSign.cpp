@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/FocusScope.h"
 #include "game/player/PlayerController.h"
 #include "game/services/SoundManager.h"
 
@@ -15,6 +16,7 @@ void TutorialSign::Awake() {
 
 void TutorialSign::OnEnable() {
     closing_ = false;
+    if (auto* focus = GetComponent<engine::FocusScope>()) focus->SetEnabled(true);
 }
 
 void TutorialSign::OnMouseUp() {
@@ -28,6 +30,9 @@ void TutorialSign::SignSetActive() {
 void TutorialSign::SignExit() {
     if (closing_) return;
     closing_ = true;
+    // A closing window is no panel for the keys any more: the next key taps the game, as the next
+    // touch does while the window fades.
+    if (auto* focus = GetComponent<engine::FocusScope>()) focus->SetEnabled(false);
     if (SoundManager* s = SoundManager::Instance()) s->PlaySingle(s->ui_button_active, s->otherSource);
     if (anim) anim->SetTrigger("Close");
     Invoke("SignSetUnactive", 0.5f, [this] { SignSetUnactive(); });

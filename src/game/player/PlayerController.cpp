@@ -290,6 +290,9 @@ void PlayerController::SpawnParticle(std::string_view type) {
 // --- Hazards, death and checkpoint return ---
 
 void PlayerController::OnTriggerEnter2D(engine::Collider2D& other) {
+    // Past the portal the rabbit only runs out its last two seconds behind the end panel: nothing
+    // it touches then counts, and nothing harms it.
+    if (lvlCompleted) return;
     engine::GameObject& obj = other.gameObject();
     if (obj.CompareTag("Obstacle") && !gameOver) StartDeath(DeathCause::HazardOverlap);
     if (obj.CompareTag("Portal") && !gameOver) {
@@ -312,7 +315,7 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void PlayerController::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    if (collision.gameObject && collision.gameObject->CompareTag("Obstacle") && !gameOver)
+    if (collision.gameObject && collision.gameObject->CompareTag("Obstacle") && !gameOver && !lvlCompleted)
         StartDeath(DeathCause::HazardContact);
 }
 
@@ -321,7 +324,7 @@ void PlayerController::Death() {
 }
 
 void PlayerController::StartDeath(DeathCause cause) {
-    if (gameOver) return;
+    if (gameOver || lvlCompleted) return;
     if (SoundManager* s = Sound())
         s->PlaySingle(s->obstacle, cause == DeathCause::HazardOverlap ? s->other2Source : s->otherSource);
     // The sequence's first step, `deathEvent` included, runs inside this call, before the rabbit is

@@ -80,7 +80,8 @@ public:
     void JumpFromEnemy();
     /// Spring launch: two and a half times the jump speed, no air jump afterwards.
     void JumpFromSpring();
-    /// Starts the death sequence unless the rabbit is already dead; callers set `gameOver` after.
+    /// Starts the death sequence unless the rabbit is already dead or past the portal; callers set
+    /// `gameOver` after.
     void Death();
     /// Back to life at the active checkpoint, halted; the start tap is refused for 1 second.
     void MovePlayerToCheckpoint();
@@ -96,7 +97,8 @@ public:
     void EnterPause();
     /// The pause panel has gone: the prompt shows and the rabbit stands idle until the start tap.
     void LeavePause();
-    /// The rabbit reached the portal: it runs on, but taps no longer jump.
+    /// The rabbit reached the portal: it runs on, but taps no longer jump, and nothing it touches
+    /// counts or harms it.
     void CompleteLevel();
     /// The player closed a tutorial window: the prompt shows and the next start tap runs on.
     void CloseTutorial();

@@ -19,23 +19,41 @@ using Service = engine::AchievementsService;
 
 // The service answers on later frames, possibly after this manager's scene is gone, so the
 // answers capture nothing of the manager: they only write log lines.
+// The answers arrive while a level may already be running: their log lines are written into one
+// buffer reserved when the manager wakes, so that they cost the frame no heap allocation.
+std::string& LogBuffer() {
+    static std::string buffer;
+    return buffer;
+}
+
 void OnDescriptions(const std::vector<Service::Description>& descriptions) {
     if (descriptions.empty()) {
         engine::Log::Info("Failed to load achievement descriptions");
         return;
     }
-    engine::Log::Info("Got " + std::to_string(descriptions.size()) + " achievement descriptions");
-    std::string text = "Achievement Descriptions:\n";
+    std::string& text = LogBuffer();
+    text.assign("Got ").append(std::to_string(descriptions.size())).append(" achievement descriptions");
+    engine::Log::Info(text);
+    text.assign("Achievement Descriptions:\n");
     for (const auto& d : descriptions)
-        text += "\t" + d.id + " " + d.title + " " + d.unachievedDescription + "\n";
+        text.append("\t")
+            .append(d.id)
+            .append(" ")
+            .append(d.title)
+            .append(" ")
+            .append(d.unachievedDescription)
+            .append("\n");
     engine::Log::Info(text);
 }
 
 void OnAchievements(const std::vector<Service::Achievement>& achievements) {
-    if (achievements.empty())
+    if (achievements.empty()) {
         engine::Log::Info("Error: no achievements found");
-    else
-        engine::Log::Info("Got " + std::to_string(achievements.size()) + " achievements");
+        return;
+    }
+    std::string& text = LogBuffer();
+    text.assign("Got ").append(std::to_string(achievements.size())).append(" achievements");
+    engine::Log::Info(text);
 }
 
 void OnAuthenticated(bool success) {
@@ -58,6 +76,7 @@ void OnReported(bool success) {
 
 void AchivementsManager::Awake() {
     instance = this;
+    LogBuffer().reserve(8192);
     onAuthenticated = OnAuthenticated;
     onReported = OnReported;
 }
@@ -76,6 +95,10 @@ void AchivementsManager::ReportAchievement(const std::string& id) {
     Service::Current().ReportProgress(id, 100.0, onReported);
 }
 
+void AchivementsManager::ReportAchievement(const char* id) {
+    if (id) Service::Current().ReportProgress(id, 100.0, onReported);
+}
+
 void AchivementsManager::CheckEnemiesAchivement() {
     SavingScript* store = SavingScript::Instance();
     if (!store) return;
@@ -90,7 +113,8 @@ void AchivementsManager::ReportLevelCompleted(int level) {
 }
 
 void AchivementsManager::Reflect(engine::TypeBuilder<AchivementsManager>& t) {
-    t.method("ReportAchievement", &AchivementsManager::ReportAchievement)
+    t.method("ReportAchievement", static_cast<void (AchivementsManager::*)(const std::string&)>(
+                                      &AchivementsManager::ReportAchievement))
         .method("CheckEnemiesAchivement", &AchivementsManager::CheckEnemiesAchivement)
         .method("ReportLevelCompleted", &AchivementsManager::ReportLevelCompleted);
 }

@@ -19,6 +19,9 @@ public:
     /// Reports the achievement `id` (a `GPGContainer` value) as fully achieved (100 %), every
     /// time it is called.
     void ReportAchievement(const std::string& id);
+    /// The same from code, for a `GPGContainer` constant: no string is made, so a report in play
+    /// allocates nothing.
+    void ReportAchievement(const char* id);
     /// Reports every enemy-count achievement the store's `killedEnemies` has reached, lowest first.
     void CheckEnemiesAchivement();
     /// Reports the achievement for completing `level`, if that level has one (1, 11, 22, 32, 43).

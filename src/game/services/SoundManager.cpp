@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
+#include "game/level/LevelRules.h"
 #include "game/services/SavingScript.h"
 
 namespace game {
@@ -58,11 +59,19 @@ void SoundManager::PlayMusic(const engine::AudioClip* clip) {
     source->Play();
 }
 
+const engine::AudioClip* SoundManager::LevelMusic(int buildIndex) const {
+    const int world = LevelRules::WorldOf(LevelRules::LevelAt(buildIndex));
+    if (world >= 1 && static_cast<size_t>(world) <= worldMusic.size())
+        if (const engine::AudioClip* clip = worldMusic[static_cast<size_t>(world - 1)]) return clip;
+    return music;
+}
+
 void SoundManager::StartMusic() {
     if (!MusicOn()) return;
     const int buildIndex = engine::Engine::Current().activeScene().buildIndex();
-    if (music && musicSource && buildIndex > 1)
-        PlayMusic(music);
+    const engine::AudioClip* levelMusic = buildIndex > 1 ? LevelMusic(buildIndex) : nullptr;
+    if (levelMusic && musicSource)
+        PlayMusic(levelMusic);
     else if (menuMusic && musicSource && buildIndex == 1)
         PlayMusic(menuMusic);
 }
@@ -103,6 +112,7 @@ void SoundManager::Reflect(engine::TypeBuilder<SoundManager>& t) {
         .field("swoosh", &SoundManager::swoosh)
         .field("explosion", &SoundManager::explosion)
         .field("explosion_flag", &SoundManager::explosion_flag)
+        .field("worldMusic", &SoundManager::worldMusic)
         .method("PlayCarrotSoundSingle", &SoundManager::PlayCarrotSoundSingle)
         .method("StartMusic", &SoundManager::StartMusic)
         .method("StartAnimMusic", &SoundManager::StartAnimMusic)

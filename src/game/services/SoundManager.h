@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
@@ -48,13 +49,17 @@ public:
     const engine::AudioClip* swoosh = nullptr;
     const engine::AudioClip* explosion = nullptr;
     const engine::AudioClip* explosion_flag = nullptr;
+    /// Level music per world: entry 0 plays in world 1's levels, entry 1 in world 2's, and so on. A
+    /// world without an entry (or with null) plays `music`.
+    std::vector<const engine::AudioClip*> worldMusic;
 
     /// Plays `clip` from the start on `audioSource` (replacing what it played) when both are
     /// present and sound effects are on.
     void PlaySingle(const engine::AudioClip* clip, engine::Ref<engine::AudioSource> audioSource);
     /// Plays `collect_carrot` on the next of the three carrot sources.
     void PlayCarrotSoundSingle();
-    /// Level music in a level scene (build index > 1), menu music in the menu scene (index 1).
+    /// Level music in a level scene (build index > 1): its world's `worldMusic`, else `music`;
+    /// menu music in the menu scene (index 1).
     void StartMusic();
     /// The main menu's opening-animation music.
     void StartAnimMusic();
@@ -70,6 +75,8 @@ private:
     static bool SoundOn();
     static bool MusicOn();
     void PlayMusic(const engine::AudioClip* clip);
+    /// The level music of the level at `buildIndex` (null when it has none).
+    const engine::AudioClip* LevelMusic(int buildIndex) const;
 
     static engine::Ref<SoundManager> instance;
     int32_t carrotCounter = 0;

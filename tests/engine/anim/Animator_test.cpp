@@ -9,8 +9,10 @@
 #include "engine/anim/ParticleSimulation.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/SpriteRenderer.h"
+#include "engine/physics/BoxCollider2D.h"
 
 using namespace engine;
 using animtest::AnimProbe;
@@ -501,3 +503,127 @@ TEST_F(AnimatorCurveTest, BindingHookTakesNewProperties) {
 }
 
 }  // namespace
+
+// ---- far from the view ---------------------------------------------------------------------------
+
+class AnimatorFarTest : public AnimatorCurveTest {
+protected:
+    void SetUp() override {
+        AnimatorCurveTest::SetUp();
+        GameObject* cam = engine.activeScene().CreateGameObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>()->orthographicSize = 100;
+    }
+    // An animator with a sprite and an event probe on its object, at `x` world units.
+    Animator* Placed(const AnimatorController* c, float x, const char* name) {
+        Animator* a = MakeAnimator(c, name);
+        a->transform().SetPosition({x, 0, 0});
+        a->gameObject().AddComponent<SpriteRenderer>()->color = {1, 1, 1, 1};
+        a->gameObject().AddComponent<AnimProbe>()->hits = &hits;
+        return a;
+    }
+    static const SpriteRenderer& Picture(const Animator* a) {
+        return *a->gameObject().GetComponent<SpriteRenderer>();
+    }
+    static void ExpectSamePicture(const Animator* a, const Animator* b) {
+        const Color ca = Picture(a).color, cb = Picture(b).color;
+        EXPECT_EQ(ca.r, cb.r);
+        EXPECT_EQ(ca.g, cb.g);
+        EXPECT_EQ(ca.a, cb.a);
+        EXPECT_EQ(Picture(a).sprite, Picture(b).sprite);
+    }
+    void PrepareDraw() { engine.GetSystem<AnimatorSystem>().PrepareDraw(); }
+};
+
+const char* kFade = R"({
+  "parameters": [{"name": "go", "type": "trigger"}],
+  "clips": {
+    "pulse": {"length": 1, "loop": true,
+      "curves": [{"property": "SpriteRenderer.color.a", "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 0}]}],
+      "sprites": [{"keys": [{"time": 0, "sprite": "frame_a"}, {"time": 0.5, "sprite": "frame_b"}]}],
+      "events": [{"time": 0.5, "function": "Ping"}]},
+    "tint": {"length": 1, "curves": [
+      {"property": "SpriteRenderer.color.g", "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 0}]}]}
+  },
+  "states": [{"name": "Pulse", "clip": "pulse"}, {"name": "Tint", "clip": "tint"}],
+  "transitions": [{"from": "Pulse", "to": "Tint", "conditions": [{"parameter": "go"}]}]
+})";
+
+TEST_F(AnimatorFarTest, FarAwayOnlyThePictureWaitsAndItIsTheSameOnceSeen) {
+    auto c = Ctl(kFade);
+    Animator* near = Placed(c, 0, "near");
+    Animator* far = Placed(c, 1e5f, "far");
+    Frames(7);  // 0.7 s
+    // Its time, state and events go on exactly...
+    EXPECT_EQ(far->normalizedTime(), near->normalizedTime());
+    ASSERT_EQ(hits.size(), 2u);  // both pinged at 0.5 s
+    EXPECT_EQ(hits[0].what, "Ping");
+    EXPECT_EQ(hits[1].what, "Ping");
+    // ...but its curves and sprite frames are not written while nothing can see them.
+    EXPECT_EQ(Picture(far).color.a, 1.0f);
+    EXPECT_EQ(Picture(far).sprite, nullptr);
+    PrepareDraw();  // still far: still left out
+    EXPECT_EQ(Picture(far).color.a, 1.0f);
+
+    far->transform().SetPosition({10, 0, 0});
+    PrepareDraw();  // a jump of the camera or of the object: written before the picture is drawn
+    ExpectSamePicture(far, near);
+
+    // A state change while far keeps the old state's last picture, as a watched animator shows it.
+    far->transform().SetPosition({1e5f, 0, 0});
+    Frames(2);
+    near->SetTrigger("go");
+    far->SetTrigger("go");
+    Frames(3);
+    EXPECT_TRUE(far->IsInState("Tint"));
+    far->transform().SetPosition({10, 0, 0});
+    PrepareDraw();
+    ExpectSamePicture(far, near);
+    Frames(1);  // and from then on it is written every frame again
+    ExpectSamePicture(far, near);
+}
+
+TEST_F(AnimatorFarTest, CurvesThatMoveACollidersTransformAreWrittenEvenFarAway) {
+    auto c = Ctl(R"({"states": [{"name": "Slide", "clip": {"length": 1, "loop": true, "curves": [
+      {"property": "Transform.localPosition.y", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 10}]}]}}]})");
+    struct Case {
+        const char* what;
+        bool collider;
+        float expectedY;  // after 0.6 s
+    };
+    const Case cases[] = {{"a bare transform only shows: left out", false, 0.0f},
+                          {"a collider rides on it: physics sees it move", true, 6.0f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Animator* a = MakeAnimator(c, k.what);
+        GameObject* slider = &a->gameObject();
+        if (k.collider) slider->AddComponent<BoxCollider2D>()->size = {10, 10};
+        Frames(1);  // binds (the first pass finds its targets)
+        slider->transform().SetLocalPosition({1e5f, 0, 0});
+        Frames(5);
+        EXPECT_NEAR(slider->transform().localPosition().y, k.expectedY, 1e-4f);
+        slider->SetActive(false);
+    }
+}
+
+TEST_F(AnimatorTest, AQuietStateCountsTimeAsAFullPassDoesAndAnswersTheNextParameterAtOnce) {
+    // "Idle" has no events and no exit times: an animator left alone there only counts time; one
+    // whose parameters keep changing takes the full pass every frame. Both agree to the last bit.
+    auto c = Ctl(R"({
+      "parameters": [{"name": "go", "type": "bool"}, {"name": "noise", "type": "float"}],
+      "states": [{"name": "Idle", "clip": {"length": 0.7, "loop": true}}, {"name": "Run"}],
+      "transitions": [{"from": "Idle", "to": "Run", "conditions": [{"parameter": "go", "mode": "true"}]}]
+    })");
+    Animator* busy = MakeAnimator(c, "busy");
+    Animator* left = MakeAnimator(c, "left alone");
+    for (int i = 0; i < 1000; ++i) {
+        busy->SetFloat("noise", static_cast<float>(i));
+        engine.RunFrame(kFixedDeltaTime);
+    }
+    EXPECT_EQ(left->normalizedTime(), busy->normalizedTime());
+    EXPECT_GT(left->normalizedTime(), 20.0f);
+    left->SetBool("go", true);
+    engine.RunFrame(kFixedDeltaTime);
+    EXPECT_TRUE(left->IsInState("Run"));
+    EXPECT_TRUE(busy->IsInState("Idle"));
+}

@@ -380,3 +380,44 @@ TEST(Systems, TakeTheirTurnsInTheDeclaredOrderWhateverOrderTheyWereCreatedIn) {
     e.RunFrame(1.0f / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"i", "u", "p", "s"}));
 }
+
+// ---- finding by type -----------------------------------------------------------------------------
+
+namespace {
+class Marker final : public Component {};
+}  // namespace
+
+TEST(FindObjectOfType, TheAnswerFollowsEveryChangeOfTheLiveObjects) {
+    Engine e;
+    Scene& s = e.activeScene();
+    EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
+    GameObject* late = s.CreateGameObject("late");
+    Marker* lateMarker = late->AddComponent<Marker>();
+    EXPECT_EQ(FindObjectOfType<Marker>(), lateMarker);  // a component added after a miss is found
+
+    GameObject* early = s.CreateGameObject("early");  // created after: found after the first
+    Marker* earlyMarker = early->AddComponent<Marker>();
+    EXPECT_EQ(FindObjectOfType<Marker>(), lateMarker);
+    late->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Marker>(), earlyMarker);  // switched off: the next one
+    late->SetActive(true);
+    EXPECT_EQ(FindObjectOfType<Marker>(), lateMarker);  // back on: first again
+    Destroy(late);
+    EXPECT_EQ(FindObjectOfType<Marker>(), lateMarker);  // a destroy takes effect at the frame's end
+    e.RunFrame(0.1f);
+    EXPECT_EQ(FindObjectOfType<Marker>(), earlyMarker);
+    GameObject* parent = s.CreateGameObject("parent");
+    early->transform().SetParent(&parent->transform());
+    parent->SetActive(false);  // inactive through a parent
+    EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
+}
+
+TEST(FindObjectOfType, AnEngineAfterAnotherFindsOnlyItsOwnObjects) {
+    {
+        Engine first;
+        first.activeScene().CreateGameObject("a")->AddComponent<Marker>();
+        ASSERT_NE(FindObjectOfType<Marker>(), nullptr);
+    }
+    Engine second;
+    EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
+}

@@ -69,3 +69,16 @@ TEST(ScriptedInput, TapsArriveAtTheirFramesThroughTheEngine) {
     EXPECT_EQ(pressedFrames, (std::vector<int>{3, 5}));
     EXPECT_EQ(Input::mousePosition(), (Vec2{100, 50}));
 }
+
+TEST(InputLatch, TheWheelSumsTheNotchesOfAFrameAndRestsAfterIt) {
+    Input in;
+    in.QueueScroll({0, 1});
+    in.QueueScroll({0, 2});
+    in.QueueScroll({-1, 0});
+    in.QueuePointerDown({3, 4});  // the wheel does not hold back the pointer
+    in.Latch();
+    EXPECT_EQ(in.scrollDelta(), (Vec2{-1, 3}));
+    EXPECT_TRUE(in.pointerPressed());
+    in.Latch();
+    EXPECT_EQ(in.scrollDelta(), (Vec2{0, 0}));
+}

@@ -255,13 +255,13 @@ TEST_F(LevelTest, AMalformedLevelFailsWithOneMessageNamingLineColumnAndProblem) 
          Level(okMap, kRabbitAndPortal, "  \"base\": [\"" + kLongName + "\"],\n"),
          "line 3, column 12: unknown prefab '" + kLongName + "' (no file prefabs/" + kLongName + ".json)"},
         {"tile size beyond a float", Level(okMap, kRabbitAndPortal, "  \"tileSize\": 1e39,\n"),
-         "line 3, column 15: tileSize must be a positive number of world units"},
+         "line 3, column 15: tileSize must be 2 to 1000 world units (the width of a map cell)"},
         {"offset beyond a float", Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1], "offset": [1e39, 0]},
     {"prefab": "Portal", "at": [2, 1]})"),
-         "line 8, column 50: number out of range for [x, y]"},
+         "line 8, column 51: number 1e+39 out of range: expected -1000000 to 1000000"},
         {"sorting order beyond an int",
          R"({"legend": {"#": {"tile": "grass", "sortingOrder": 4294967296}}, "map": ["#"]})",
-         "line 1, column 52: number out of range for int"},
+         "line 1, column 52: number 4294967296 out of range: expected -2147483648 to 2147483647"},
     };
     for (const BadLevel& c : cases) {
         std::string error;
@@ -271,6 +271,66 @@ TEST_F(LevelTest, AMalformedLevelFailsWithOneMessageNamingLineColumnAndProblem) 
             EXPECT_EQ(error.rfind("bad.json: " + c.error, 0), 0u) << c.what << "\n" << error;
         else
             EXPECT_EQ(error, "bad.json: " + c.error) << c.what;
+    }
+}
+
+// Numbers a level gives that the physics cannot hold: each loaded before, and ended in a Box2D
+// assert or a NaN rabbit once the level ran.
+TEST_F(LevelTest, NumbersThePhysicsCannotHoldAreRefusedWhereTheyAreWritten) {
+    const std::string okMap = R"(    "...",
+    "###")";
+    auto placed = [&](const std::string& rabbitKeys) {
+        return Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1])" + rabbitKeys + R"(},
+    {"prefab": "Portal", "at": [2, 1]})");
+    };
+    const BadLevel cases[] = {
+        {"rotation past a float", placed(R"(, "rotation": 1e39)"),
+         "line 8, column 52: number 1e+39 out of range: expected -1000000 to 1000000"},
+        {"negative rotation past a float", placed(R"(, "rotation": -1e39)"),
+         "line 8, column 52: number -1e+39 out of range: expected -1000000 to 1000000"},
+        {"rotation far past a float", placed(R"(, "rotation": 1e300)"),
+         "line 8, column 52: number 1e+300 out of range: expected -1000000 to 1000000"},
+        {"position past a float", Level(okMap, R"({"prefab": "Rabbit", "pos": [1e39, 0]},
+    {"prefab": "Portal", "at": [2, 1]})"),
+         "line 8, column 34: number 1e+39 out of range: expected -1000000 to 1000000"},
+        {"map cell past the world", Level(okMap, R"({"prefab": "Rabbit", "at": [100000000000, 1]},
+    {"prefab": "Portal", "at": [2, 1]})"),
+         "line 8, column 32: map cell [100000000000, 1] lies beyond the 1000000 world units the physics can "
+         "hold"},
+        {"offset past the world", placed(R"(, "offset": [3.4e38, 0])"),
+         "line 8, column 51: number 3.4e+38 out of range: expected -1000000 to 1000000"},
+        {"scale past the world", placed(R"(, "scale": [1e20, 1e20])"),
+         "line 8, column 50: number 1e+20 out of range: expected -1000000 to 1000000"},
+        {"collider size past the world",
+         placed(R"(, "overrides": {"BoxCollider2D": {"size": [3.4e38, 3.4e38]}})"),
+         "line 8, column 81: number 3.4e+38 out of range: expected 0 to 1000000"},
+        {"negative friction", placed(R"(, "overrides": {"BoxCollider2D": {"friction": -1}})"),
+         "line 8, column 84: number -1 out of range: expected 0 to 1000000"},
+        {"legend offset past the world",
+         R"({"legend": {"#": {"tile": "grass"}, "C": {"prefab": "Carrot", "offset": [0, -1e7]}},
+  "map": ["..C", "###"],
+  "objects": [{"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]}]})",
+         "line 1, column 77: number -10000000 out of range: expected -1000000 to 1000000"},
+        {"tile size too small",
+         Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
+               "  \"tileSize\": 0.001,\n"),
+         "line 3, column 15: tileSize must be 2 to 1000 world units (the width of a map cell)"},
+        {"tile size past the world",
+         Level(okMap, R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
+               "  \"tileSize\": 3.4e38,\n"),
+         "line 3, column 15: tileSize must be 2 to 1000 world units (the width of a map cell)"},
+        {"map past the world",
+         Level("    \"" + std::string(1001, '.') + "\",\n    \"" + std::string(1001, '#') + "\"",
+               R"({"prefab": "Rabbit", "at": [0, 1]}, {"prefab": "Portal", "at": [2, 1]})",
+               "  \"tileSize\": 1000,\n"),
+         "line 4, column 10: the map is 1001 by 2 cells of 1000 world units: it reaches beyond the 1000000 "
+         "world units the physics can hold"},
+    };
+    for (const BadLevel& c : cases) {
+        std::string error;
+        std::unique_ptr<SceneData> data = SceneLoader::ReadSceneText(c.text, "bad.json", error);
+        EXPECT_FALSE(data) << c.what;
+        EXPECT_EQ(error, "bad.json: " + c.error) << c.what;
     }
 }
 
@@ -319,3 +379,56 @@ TEST_F(LevelTest, TileSizeScalesCellsAndTerrain) {
 }
 
 }  // namespace
+
+// Ground with a raised block, a hanging column and a pit: the top tile of an open side takes the
+// side's cap, a wall's open side and a block's open underside get their edge pictures over the
+// tiles (drawn above them, one run per stretch of edge), and the map's own sides get none, since
+// the ground goes on beyond them.
+TEST_F(LevelTest, OpenSidesGetCapsAndEdges) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="18" height="18"/>)";
+    for (const char* name : {"cap_l", "cap_r", "edge_l", "edge_r", "edge_b"})
+        content.Write(std::string("art/") + name + ".svg", svg);
+    std::string text = R"({"legend": {"#": {"tile": "grass", "top": "grass_top", "fill": "dirt",
+        "topLeft": "cap_l", "topRight": "cap_r", "left": "edge_l", "right": "edge_r", "bottom": "edge_b",
+        "sortingLayer": "Terrain"}},
+      "map": ["......#.....",
+              "......#.....",
+              "..###.......",
+              "..###.......",
+              "#####..#####",
+              "############"],
+      "objects": [{"prefab": "Rabbit", "at": [0, 2]}, {"prefab": "Portal", "at": [10, 2]}]})";
+    std::string error;
+    std::unique_ptr<SceneData> data = SceneLoader::ReadSceneText(text, "edges.json", error);
+    ASSERT_TRUE(data) << error;
+    Engine e;
+    std::unique_ptr<Scene> scene = SceneLoader::BuildScene(*data, -1, error);
+    ASSERT_TRUE(scene) << error;
+    std::vector<std::string> edges, caps;
+    for (Transform* t : scene->Find("Tiles")->transform().children()) {
+        auto* sr = t->gameObject().GetComponent<SpriteRenderer>();
+        ASSERT_TRUE(sr && sr->sprite);
+        Vec3 p = t->position();
+        std::string run = sr->sprite->name + " " + std::to_string(static_cast<int>(sr->size.x)) + "x" +
+                          std::to_string(static_cast<int>(sr->size.y)) + " at " +
+                          std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+        if (sr->sprite->name.rfind("edge", 0) == 0) {
+            edges.push_back(run);
+            EXPECT_EQ(sr->sortingOrder, 1) << "an edge draws over its tile";
+            EXPECT_EQ(sr->sortingLayerName, "Terrain");
+        }
+        if (sr->sprite->name.rfind("cap", 0) == 0) caps.push_back(run);
+    }
+    EXPECT_EQ(edges, (std::vector<std::string>{
+                         "edge_l 18x18 at 45,45",   // the block's left side below its cap
+                         "edge_l 18x18 at 117,81",  // the hanging column
+                         "edge_r 18x36 at 81,36",   // the block's right side and the pit's wall below it
+                         "edge_r 18x18 at 117,81",
+                         "edge_b 18x18 at 117,81",  // the column's underside
+                     }));
+    EXPECT_EQ(caps, (std::vector<std::string>{
+                        "cap_l 18x18 at 117,99",  // the column's top: open on both sides, left wins
+                        "cap_l 18x18 at 45,63", "cap_r 18x18 at 81,63",
+                        "cap_l 18x18 at 135,27",  // the far side of the pit
+                    }));
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsTestSupport.h"
@@ -249,4 +252,119 @@ TEST(PhysicsPointer, PressAndReleaseGoToThePressedObject) {
     for (int i = 0; i < 14; ++i) e.RunFrame(1.0f / 60);
     Physics2D::screenToWorld = nullptr;
     EXPECT_EQ(log, (Log{"flag.MouseDown", "flag.MouseUp", "sign.MouseDown", "sign.MouseUp"}));
+}
+
+// ---- sleep ---------------------------------------------------------------------------------------
+
+TEST(PhysicsSleep, ARestingBodySleepsUnlessItMayNotAndEverySetterWakesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody2D&)> wake;  // null: the body never sleeps
+    };
+    const Case cases[] = {
+        {"NeverSleep stays awake", nullptr},
+        {"a force",
+         [](Rigidbody2D& rb) {
+             rb.AddForce({0, 500}, ForceMode2D::Impulse);
+         }},
+        {"a velocity",
+         [](Rigidbody2D& rb) {
+             rb.SetVelocity({40, 0});
+         }},
+        {"its gravity scale", [](Rigidbody2D& rb) { rb.gravityScale = -80; }},
+        {"its transform",
+         [](Rigidbody2D& rb) {
+             rb.transform().SetPosition({0, 60, 0});
+         }},
+        {"WakeUp",
+         [](Rigidbody2D& rb) {
+             rb.WakeUp();
+             rb.SetVelocity({0, 100});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e;
+        Box("floor", {0, 0}, {400, 18});
+        Rigidbody2D* rb = BoxBody("crate", {0, 40});
+        if (!c.wake) rb->sleepMode = RigidbodySleepMode2D::NeverSleep;
+        e.RunFor(2.0f, kStep);
+        const float restY = rb->position().y;
+        if (!c.wake) {
+            EXPECT_FALSE(rb->IsSleeping());
+            EXPECT_EQ(PhysicsWorld::Get().awakeBodyCount(), 1);
+            continue;
+        }
+        ASSERT_TRUE(rb->IsSleeping());
+        EXPECT_EQ(PhysicsWorld::Get().awakeBodyCount(), 0);
+        c.wake(*rb);
+        e.RunFor(0.1f, kStep);
+        EXPECT_FALSE(rb->IsSleeping());
+        EXPECT_GT(std::abs(rb->position().y - restY) + std::abs(rb->position().x), 1.0f);
+    }
+}
+
+TEST(PhysicsSleep, ASleepingTriggerBodyStillSeesWhatRunsIntoIt) {
+    Log log;
+    Engine e;
+    Rigidbody2D* leaf = BoxBody("leaf", {100, 0}, {6, 6}, 0.0f);
+    leaf->GetComponent<BoxCollider2D>()->isTrigger = true;
+    leaf->gameObject().AddComponent<ContactLog>(&log, "leaf");
+    e.RunFor(1.5f, kStep);
+    ASSERT_TRUE(leaf->IsSleeping());
+    Glider("rabbit", {0, 0}, &log);
+    e.RunFor(1.0f, kStep);
+    EXPECT_EQ(Count(log, "leaf.TriggerEnter:rabbit"), 1);
+    EXPECT_EQ(Count(log, "leaf.TriggerExit:rabbit"), 1);
+}
+
+// ---- keeping Box2D in step -----------------------------------------------------------------------
+
+TEST(PhysicsSync, StaticCollidersMovedByTheirTransformsAreWhereQueriesLook) {
+    Engine e;
+    GameObject* holder = MakeObject("holder", {0, 0});
+    BoxCollider2D* wall = Box("wall", {50, 0}, {10, 100});
+    BoxCollider2D* held = Box("held", {80, 200}, {10, 100}, false, &holder->transform());
+    e.RunFrame(kStep);
+    auto hitX = [](float y) {
+        RaycastHit2D hit = Physics2D::Raycast({0, y}, {1, 0}, 500);
+        return hit.collider ? hit.point.x : -1.0f;
+    };
+    EXPECT_NEAR(hitX(0), 45, 0.01f);
+    // Moved by hand between steps, a ray cast sees the new place at once, every time.
+    for (float x : {120.0f, 30.0f, 200.0f}) {
+        wall->transform().SetPosition({x, 0, 0});
+        EXPECT_NEAR(hitX(0), x - 5, 0.01f);
+    }
+    // A static collider moves with a parent that is no body.
+    EXPECT_NEAR(hitX(200), 75, 0.01f);
+    holder->transform().SetPosition({100, 0, 0});
+    EXPECT_NEAR(hitX(200), 175, 0.01f);
+    // A size changed in place reaches Box2D at the next step.
+    EXPECT_NEAR(hitX(240), 175, 0.01f);
+    held->size = {10, 40};
+    e.RunFrame(kStep);
+    EXPECT_LT(hitX(240), 0);  // now shorter: the ray over it misses
+}
+
+TEST(PhysicsSync, AKinematicBodyAtRestKeepsItsOverlapsAndSeesNewOnes) {
+    Log log;
+    Engine e;
+    GameObject* platform = MakeObject("platform", {0, 0});
+    auto* rb = platform->AddComponent<Rigidbody2D>();
+    rb->isKinematic = true;
+    platform->AddComponent<BoxCollider2D>()->size = {40, 10};
+    platform->AddComponent<ContactLog>(&log, "platform");
+    BoxCollider2D* zone = Box("zone", {0, 0}, {20, 20}, true);
+    e.RunFor(2.0f, kStep);
+    EXPECT_EQ(Count(log, "platform.TriggerEnter:zone"), 1);
+    EXPECT_EQ(Count(log, "platform.TriggerExit:zone"), 0);  // still overlapping, step after step
+
+    Box("late", {10, 0}, {4, 4}, true);  // a trigger enabled inside the resting body
+    e.RunFor(0.2f, kStep);
+    EXPECT_EQ(Count(log, "platform.TriggerEnter:late"), 1);
+    zone->transform().SetPosition({0, 300, 0});  // and one moved out of it
+    e.RunFor(0.2f, kStep);
+    EXPECT_EQ(Count(log, "platform.TriggerExit:zone"), 1);
+    EXPECT_EQ(Count(log, "platform.TriggerExit:late"), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/KeyValueStore.h"
@@ -133,6 +134,25 @@ TEST_F(AchievementsFixture, ReportProgressChecksIdAndPercentage) {
     EXPECT_EQ(list[1].id, "first_stage");
     EXPECT_EQ(list[1].percentCompleted, 100.0);
     EXPECT_TRUE(list[1].completed);
+}
+
+// Every stomp reports the enemy achievements again: once one is complete, a report changes nothing,
+// writes nothing and allocates nothing, answer included.
+TEST_F(AchievementsFixture, AReportThatChangesNothingAllocatesNothing) {
+    Engine e;
+    SignedIn(e, descriptions);
+    AchievementsService& a = AchievementsService::Current();
+    int answers = 0;
+    const AchievementsService::ResultCallback done = [&answers](bool ok) { answers += ok; };
+    a.ReportProgress("crush_it_10", 100.0, done);
+    e.RunFrame(0.01f);
+    alloccount::Start();
+    for (int i = 0; i < 10; ++i) {
+        a.ReportProgress("crush_it_10", 100.0, done);
+        e.RunFrame(0.01f);
+    }
+    EXPECT_EQ(alloccount::Stop(), 0);
+    EXPECT_EQ(answers, 11);
 }
 
 TEST_F(AchievementsFixture, ProgressOutlivesTheEngineAndAKeyValueDeleteAll) {

@@ -41,6 +41,21 @@ TEST(OpenURL, RefusesEverythingButWebAndMailAddresses) {
         "https://example.com/'q'",
         "https://example.com/\x7f",
         "https://ex\xC3\xA4mple.com/",
+        // A user name or password before the host hides where the address leads.
+        "https://user:pw@host",
+        "https://example.com@evil.com/",
+        "HTTP://quickhop.example.org:443@evil.example/rate",
+        "https://@example.com/",
+        "http://user@[::1]:8080/x",
+        // Mail headers a mail program honours beyond the subject and the text: a local file
+        // attached, other recipients.
+        "mailto:contact@example.com?attach=/etc/passwd",
+        "mailto:contact@example.com?Attach=%2Fhome%2Fplayer%2F.ssh%2Fid_rsa",
+        "mailto:contact@example.com?%61ttach=/etc/passwd",
+        "mailto:contact@example.com?cc=someone@example.org",
+        "mailto:contact@example.com?bcc",
+        "mailto:contact@example.com?subject%",
+        "mailto:?subject=hello",
     };
     Engine e;
     for (const char* url : refused) {
@@ -65,7 +80,17 @@ TEST(OpenURL, AcceptedAddressesReachTheOpenerUnchanged) {
         "http://[::1]:8080/x",
         "mailto:contact@example.com",
         "MailTo:someone@example.org?subject=Hello%20there",
+        "mailto:someone@example.org?BODY=Hi%21",
+        "mailto:someone@example.org?%73ubject=Quickhop",
         "https://example.com/%22encoded%20quotes%22#section",
+        "https://social.example.com/@quickhop",  // an @ in the path is no user name
+        "https://example.com/?from=a@b.example",
+        // The kinds of address the game configures: its store page, a contact mail, a developer's
+        // social-network and video pages.
+        "https://quickhop.example.org/rate",
+        "mailto:contact@quickhop.example.org?subject=Quickhop",
+        "https://social.example.com/quickhop_lead",
+        "https://video.example.com/quickhop",
     };
     Engine e;
     for (const char* url : accepted) EXPECT_TRUE(Application::OpenURL(url)) << url;

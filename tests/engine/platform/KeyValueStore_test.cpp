@@ -14,6 +14,7 @@
 #include <random>
 
 #include "common/Recorder.h"
+#include "common/SmallDisk.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Database.h"
 #include "engine/platform/ScopedDataDir.h"
@@ -339,6 +340,140 @@ TEST(KeyValueStoreRecovery, UnusablePathKeepsValuesInMemoryWithoutTouchingIt) {
     EXPECT_EQ(s.GetInt("x"), 3);
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_TRUE(SetAsideFiles(dir.path()).empty());
+}
+
+// ---- a small disk ----------------------------------------------------------------------------------
+
+namespace {
+using testing_support::SmallDisk;
+
+// The keys a save of the game's progress writes: three lists of 55 entries and seven numbers.
+std::vector<std::string> ProgressKeys() {
+    std::vector<std::string> keys;
+    for (const char* list : {"LevelsState", "Keys", "FlagAnimState"})
+        for (int i = 0; i < 55; ++i) keys.push_back(list + std::to_string(i));
+    for (const char* single : {"Carrots", "LastCompletedStage", "LastCompletedWayPoint", "KilledEnemies",
+                               "SoundON", "MusicON", "GRated"})
+        keys.push_back(single);
+    return keys;
+}
+
+void SaveProgress(KeyValueStore& s, int32_t value) {
+    for (const std::string& k : ProgressKeys()) s.SetInt(k, value);
+}
+
+int64_t SizeOf(const std::string& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<int64_t>(size);
+}
+
+// What the database file holds under `key` without its journal (as if the -wal file were lost):
+// a copy of the file alone, read in a folder of its own.
+std::string WithoutJournal(const std::string& path, const std::string& key) {
+    ScopedDataDir elsewhere;
+    std::string copy = elsewhere.File("alone.sqlite3");
+    std::filesystem::copy_file(path, copy);
+    return Query(copy, "SELECT value FROM kv WHERE key = '" + key + "'");
+}
+}  // namespace
+
+// With 2 MiB free, the journal used to grow with every save until it filled the disk (about 500
+// saves in), and every later save of the run failed. Each save now ends up in the file itself.
+TEST(KeyValueStoreSmallDisk, SavesNeverStopWithTwoMegabytesFreeAndTheFileAloneHoldsTheLastSave) {
+    ScopedDataDir dir;
+    std::string path = dir.File("store.sqlite3");
+    KeyValueStore(path).SetInt("created", 1);
+    SmallDisk disk(dir.path(), 0);
+    disk.SetCapacity(disk.Used() + 2 * 1024 * 1024);
+    LogCapture log;
+    KeyValueStore s(path);
+    int64_t largestJournal = 0;
+    for (int save = 1; save <= 1200; ++save) {
+        SaveProgress(s, save);
+        ASSERT_TRUE(s.Flush()) << "save " << save << ": " << log.lines().back().text;
+        largestJournal = std::max(largestJournal, SizeOf(path + "-wal"));
+        if (save % 300 == 0) {
+            EXPECT_EQ(WithoutJournal(path, "Carrots"), std::to_string(save));
+        }
+    }
+    EXPECT_EQ(disk.refusals(), 0);
+    EXPECT_LE(largestJournal, 64 * 1024);  // one save's pages, whatever the number of saves
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A full disk at start used to be "disk I/O error" and progress in memory only for the whole run.
+TEST(KeyValueStoreSmallDisk, AFullDiskAtStartIsSaidTheProgressIsReadAndSavedOnceThereIsRoom) {
+    ScopedDataDir dir;
+    std::string path = dir.File("store.sqlite3");
+    {
+        KeyValueStore s(path);
+        SaveProgress(s, 7);
+    }
+    SmallDisk disk(dir.path(), 0);
+    disk.SetCapacity(disk.Used());  // not a byte more
+    LogCapture log;
+    KeyValueStore s(path);
+    EXPECT_EQ(s.GetInt("Carrots"), 7);  // the player's progress is there
+    EXPECT_TRUE(log.Contains("the disk is full"));
+    EXPECT_FALSE(log.Contains("disk I/O error"));
+    log.Clear();
+    SaveProgress(s, 8);
+    for (int frame = 0; frame < 10; ++frame) EXPECT_FALSE(s.Flush());
+    EXPECT_TRUE(s.hasPendingWrites());
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;  // said once, at start
+    disk.SetCapacity(disk.Used() + 1024 * 1024);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(log.Count("the store " + path + " is saved again"), 1);
+    EXPECT_EQ(WithoutJournal(path, "Carrots"), "8");
+}
+
+TEST(KeyValueStoreSmallDisk, AStoreThatCannotBeCreatedOnAFullDiskIsCreatedOnceThereIsRoom) {
+    ScopedDataDir dir;
+    std::string path = dir.File("store.sqlite3");
+    SmallDisk disk(dir.path(), 0);
+    LogCapture log;
+    KeyValueStore s(path);
+    EXPECT_EQ(log.Count("the disk is full: cannot open the store " + path +
+                        "; progress is kept in memory and saved once there is room"),
+              1);
+    SaveProgress(s, 3);
+    s.SetString("name", "rabbit");
+    for (int frame = 0; frame < 10; ++frame) EXPECT_FALSE(s.Flush());
+    EXPECT_EQ(s.GetInt("Carrots"), 3);
+    disk.SetCapacity(1024 * 1024);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(log.lines().size(), 2u) << log.lines().back().text;  // the full disk, then "open again"
+    EXPECT_EQ(WithoutJournal(path, "Carrots"), "3");
+    EXPECT_EQ(WithoutJournal(path, "name"), "rabbit");
+}
+
+// The disk filling up during play: the save waits and goes through once there is room again.
+TEST(KeyValueStoreSmallDisk, ADiskThatFillsInPlayIsSaidOnceAndTheSaveGoesThroughWithRoom) {
+    ScopedDataDir dir;
+    std::string path = dir.File("store.sqlite3");
+    KeyValueStore(path).SetInt("created", 1);
+    SmallDisk disk(dir.path(), 0);
+    disk.SetCapacity(disk.Used() + 2 * 1024 * 1024);
+    KeyValueStore s(path);
+    SaveProgress(s, 1);
+    ASSERT_TRUE(s.Flush());
+    disk.SetCapacity(disk.Used());
+    LogCapture log;
+    for (int frame = 0; frame < 10; ++frame) {
+        SaveProgress(s, 2 + frame);
+        // More than the journal holds yet: it has to grow.
+        for (int i = 0; i < 400; ++i) s.SetString("note" + std::to_string(i), std::string(100, 'n'));
+        EXPECT_FALSE(s.Flush());
+    }
+    EXPECT_EQ(
+        log.Count("cannot save the store " + path + " (the disk is full); will retry on the next frame"), 1);
+    EXPECT_EQ(WithoutJournal(path, "Carrots"), "1");  // the last save is whole
+    disk.SetCapacity(disk.Used() + 1024 * 1024);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(log.Count("the store " + path + " is saved again"), 1);
+    EXPECT_EQ(WithoutJournal(path, "Carrots"), "11");
 }
 
 // ---- kill at any moment ---------------------------------------------------------------------------

@@ -55,10 +55,11 @@ const BadFile kBadFiles[] = {
      "{file}: /objects/0/components/0/fields/numbers/1: wrong type: expected int, got string"},
     {"float beyond its range",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"speed": -1e39}}]}]})",
-     "{file}: /objects/0/components/0/fields/speed: number out of range for float"},
+     "{file}: /objects/0/components/0/fields/speed: number -1e+39 out of range: expected -1000000 to 1000000"},
     {"int beyond its range",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"numbers": [1, 3000000000]}}]}]})",
-     "{file}: /objects/0/components/0/fields/numbers/1: number out of range for int"},
+     "{file}: /objects/0/components/0/fields/numbers/1: number 3000000000 out of range: expected -2147483648 to "
+     "2147483647"},
     {"fraction for an int",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"count": 2.5}}]}]})",
      "{file}: /objects/0/components/0/fields/count: wrong type: expected int, got number 2.5"},
@@ -145,6 +146,41 @@ const BadFile kBadFiles[] = {
     {"Transform as a component", R"({"objects": [{"components": [{"type": "Transform"}]}]})",
      "{file}: /objects/0/components/0/type: unknown component 'Transform' (every object has one: use "
      "\"transform\")"},
+    // Numbers the physics cannot hold: each would end in a Box2D assert or a NaN body.
+    {"collider size past the world",
+     R"({"objects": [{"components": [{"type": "BoxCollider2D", "fields": {"size": [3.4e38, 3.4e38]}}]}]})",
+     "{file}: /objects/0/components/0/fields/size/0: number 3.4e+38 out of range: expected 0 to 1000000"},
+    {"negative collider size",
+     R"({"objects": [{"components": [{"type": "BoxCollider2D", "fields": {"size": [12, -16]}}]}]})",
+     "{file}: /objects/0/components/0/fields/size/1: number -16 out of range: expected 0 to 1000000"},
+    {"collider offset past the world",
+     R"({"objects": [{"components": [{"type": "BoxCollider2D", "fields": {"offset": [3.4e38, 0]}}]}]})",
+     "{file}: /objects/0/components/0/fields/offset/0: number 3.4e+38 out of range: expected -1000000 to "
+     "1000000"},
+    {"negative friction",
+     R"({"objects": [{"components": [{"type": "BoxCollider2D", "fields": {"friction": -1}}]}]})",
+     "{file}: /objects/0/components/0/fields/friction: number -1 out of range: expected 0 to 1000000"},
+    {"negative radius",
+     R"({"objects": [{"components": [{"type": "CircleCollider2D", "fields": {"radius": -2}}]}]})",
+     "{file}: /objects/0/components/0/fields/radius: number -2 out of range: expected 0 to 1000000"},
+    {"bounciness above 1",
+     R"({"objects": [{"components": [{"type": "CircleCollider2D", "fields": {"bounciness": 1.5}}]}]})",
+     "{file}: /objects/0/components/0/fields/bounciness: number 1.5 out of range: expected 0 to 1"},
+    {"transform scale past the world", R"({"objects": [{"transform": {"scale": [1e20, 1e20]}}]})",
+     "{file}: /objects/0/transform/scale/0: number 1e+20 out of range: expected -1000000 to 1000000"},
+    {"rotation past a float", R"({"objects": [{"transform": {"rotation": 1e39}}]})",
+     "{file}: /objects/0/transform/rotation: number 1e+39 out of range: expected -1000000 to 1000000"},
+    {"position past the world in a prefab placement",
+     R"({"objects": [{"prefab": "Crate", "position": [0, -2e6]}]})",
+     "{file}: /objects/0/position/1: number -2000000 out of range: expected -1000000 to 1000000"},
+    {"float past the world in a list",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"point": [1, 2, 1e7]}}]}]})",
+     "{file}: /objects/0/components/0/fields/point/2: number 10000000 out of range: expected -1000000 to "
+     "1000000"},
+    {"speed past the world",
+     R"({"objects": [{"components": [{"type": "Fixture", "fields": {"speed": -1e30}}]}]})",
+     "{file}: /objects/0/components/0/fields/speed: number -1e+30 out of range: expected -1000000 to "
+     "1000000"},
 };
 
 class SceneFiles : public scene_test::SceneTest {

@@ -57,6 +57,40 @@ TEST(LevelCamera, FollowsTheTargetOrHoldsAFixedHeight) {
     }
 }
 
+// The level's first frame already shows the rabbit where the follow holds it, wherever the level
+// placed the camera; with the follow dropped the camera stays put.
+TEST(LevelCamera, StartsOnItsTarget) {
+    struct Case {
+        bool moveYAxis;
+        bool dropped;
+    };
+    for (Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "moveYAxis " << c.moveYAxis << " dropped " << c.dropped);
+        LevelFixture f({400, 120}, true);
+        engine::Screen::SetSize(1280, 720);
+        f.cam->moveYAxis = c.moveYAxis;
+        f.cam->dropCamera = c.dropped;
+        f.cam->deltaX = 0.4f;
+        f.cam->deltaY = 0.45f;
+        f.cameraObj->transform().SetPosition({-900, 500, -10});
+        f.Activate();
+        auto* cam = f.cameraObj->GetComponent<engine::Camera>();
+        const engine::Vec3 p = f.cameraObj->transform().position();
+        if (c.dropped) {
+            EXPECT_EQ(p, (engine::Vec3{-900, 500, -10}));
+            continue;
+        }
+        const engine::Vec3 v = cam->WorldToViewportPoint({f.RabbitPos().x, f.RabbitPos().y, 0});
+        EXPECT_NEAR(v.x, 0.4f, 0.01f);
+        if (c.moveYAxis) {
+            EXPECT_NEAR(v.y, 0.45f, 0.01f);
+        } else {
+            EXPECT_NEAR(cam->WorldToViewportPoint({f.RabbitPos().x, 0, 0}).y, 0.45f, 0.01f);
+        }
+        EXPECT_NEAR(p.z, -10, 1e-3);
+    }
+}
+
 TEST(LevelCamera, StopsForDropLevelEndAndAMissingTarget) {
     LevelFixture f;
     f.Activate();

@@ -77,3 +77,36 @@ TEST(Portal, DisabledAndEnabledAgainStaysUnsubscribed) {
     EXPECT_FALSE(f.player->lvlCompleted);
     EXPECT_EQ(f.store->levelsState[5], 0);
 }
+
+// Past the portal the rabbit runs on for two seconds: a carrot, a key, a hazard's trigger, a solid
+// hazard and an enemy's kill on its way change nothing.
+TEST(Portal, NothingTouchedAfterThePortalCountsOrHarms) {
+    struct Case {
+        const char* name;
+        bool solidHazard;
+        bool enemyKill;
+    };
+    const Case cases[] = {{"pickups and a hazard's trigger", false, false},
+                          {"a solid hazard", true, false},
+                          {"an enemy's kill", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelFixture f;
+        f.AddPortal({40, 15});
+        f.AddCarrot({70, 8});
+        f.AddKey({90, 8});
+        f.AddBox("Spikes", "Obstacle", {110, 8}, {6, 16}, !c.solidHazard);
+        f.Activate();
+        f.StartRun();
+        ASSERT_TRUE(f.RunUntil([&] { return f.player->lvlCompleted; }, 2.0f));
+        if (c.enemyKill) f.player->Death();
+        f.RunUntil([&] { return f.RabbitPos().x > 130.0f || f.player->playerStop; }, 2.5f);
+        // A solid hazard stops the rabbit (it is no "Floor" to turn at); it ran through the rest.
+        EXPECT_GT(f.RabbitPos().x, c.solidHazard ? 98.0f : 115.0f) << "the rabbit reached everything";
+        EXPECT_EQ(f.ui->carrotsCollected, 0);
+        EXPECT_EQ(f.ui->keysCollected, 0);
+        EXPECT_FALSE(f.player->gameOver);
+        EXPECT_EQ(f.deathCount, 0);
+        EXPECT_TRUE(f.rabbit->CompareTag("MPlayer"));
+    }
+}

@@ -72,3 +72,18 @@ TEST_F(GameLevelRules, LevelsBreakingTheGamesRulesAreRefused) {
         EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
     }
 }
+
+TEST(GameWorlds, EachLevelBelongsToItsWorld) {
+    using game::LevelRules;
+    struct Case {
+        int level, world;
+    };
+    const Case cases[] = {{1, 1},  {5, 1},  {6, 2},   {11, 2},  {12, 3}, {16, 3}, {17, 4}, {22, 4},
+                          {23, 5}, {27, 5}, {28, 6},  {32, 6},  {33, 7}, {38, 7}, {39, 8}, {43, 8},
+                          {44, 9}, {48, 9}, {49, 10}, {54, 10}, {0, 0},  {55, 0}, {-3, 0}};
+    for (Case c : cases) EXPECT_EQ(LevelRules::WorldOf(c.level), c.world) << "level " << c.level;
+    EXPECT_EQ(LevelRules::LevelAt(LevelRules::BuildIndexOf(1)), 1);
+    EXPECT_EQ(LevelRules::LevelAt(LevelRules::BuildIndexOf(54)), 54);
+    EXPECT_EQ(LevelRules::LevelAt(1), 0);   // the menu
+    EXPECT_EQ(LevelRules::LevelAt(56), 0);  // past the last level
+}

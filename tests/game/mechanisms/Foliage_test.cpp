@@ -4,8 +4,10 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Time.h"
 #include "game/level/LeafChildScript.h"
+#include "common/MenuFixture.h"
 #include "game/level/LeavesController.h"
 #include "game/level/RopeChildScript.h"
+#include "game/menu/MainMenu.h"
 
 using level_test::kFrame;
 using level_test::LevelFixture;
@@ -89,4 +91,24 @@ TEST(Leaves, DestroyGOTakesThemAwayAtOnce) {
     f.Frame();
     EXPECT_FALSE(leaves);
     f.Seconds(5.5f);  // the pending 5-second call died with them
+}
+
+// The menu's leaves go the moment the world map opens, and take their subscription with them.
+TEST(Leaves, TheyGoAsSoonAsTheWorldMapOpens) {
+    menu_test::MenuFixture m;
+    m.Activate();
+    m.Tap({640, 360});  // the opening
+    const int subscribers = m.menu->openLevelSelectEvent.count();
+    engine::GameObject* go = m.engine->activeScene().CreateGameObject("Leaves");
+    go->AddComponent<game::LeavesController>()->speed = -40;
+    EXPECT_EQ(m.menu->openLevelSelectEvent.count(), subscribers + 1);
+    engine::Ref<engine::GameObject> leaves = go;
+    m.Seconds(0.2f);
+    m.Tap({640, 360});  // to the map, 0.8 s later
+    m.Seconds(0.7f);
+    EXPECT_TRUE(leaves);
+    m.Seconds(0.15f);
+    ASSERT_EQ(m.openedMapCount, 1);
+    EXPECT_FALSE(leaves);
+    EXPECT_EQ(m.menu->openLevelSelectEvent.count(), subscribers);
 }

@@ -234,6 +234,36 @@ TEST(SoundManager, StartMusicPicksTheClipByBuildIndex) {
     }
 }
 
+// Each world's levels play that world's loop; a world that has none (no entry, or null) plays the
+// common level music, and the menu keeps its own.
+TEST(SoundManager, LevelMusicFollowsTheLevelsWorld) {
+    AudioClip meadow, forest;
+    meadow.name = "meadow";
+    forest.name = "forest";
+    struct Case {
+        int buildIndex;
+        std::vector<const AudioClip*> worlds;
+        const char* plays;
+    };
+    const Case cases[] = {
+        {2, {&meadow}, "musicSource:meadow"},              // level 1
+        {6, {&meadow}, "musicSource:meadow"},              // level 5, the meadow's last
+        {7, {&meadow}, "musicSource:music"},               // level 6 opens world 2, which has none
+        {7, {&meadow, nullptr}, "musicSource:music"},      // nor with an empty entry
+        {7, {&meadow, &forest}, "musicSource:forest"},     // level 6
+        {13, {&meadow, &forest}, "musicSource:music"},     // level 12: world 3
+        {55, {&meadow, &forest}, "musicSource:music"},     // level 54
+        {1, {&meadow, &forest}, "musicSource:menuMusic"},  // the menu
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buildIndex);
+        SoundScene s(c.buildIndex);
+        s.manager->worldMusic = c.worlds;
+        s.manager->StartMusic();
+        EXPECT_EQ(s.Plays(), (std::vector<std::string>{c.plays}));
+    }
+}
+
 TEST(SoundManager, MusicRestartsAndReplacesTheOpeningMusic) {
     SoundScene s(1);
     s.manager->StartAnimMusic();

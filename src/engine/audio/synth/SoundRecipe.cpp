@@ -1,5 +1,6 @@
 #include "engine/audio/synth/SoundRecipe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -155,8 +156,29 @@ size_t SoundRecipe::SampleCount(int sampleRate) const {
     if (kind != Kind::Effect || (effect.slide >= 0.0f && effect.deltaSlide >= 0.0f &&
                                  effect.vibratoDepth <= 0.0f && effect.arpeggioMultiplier >= 1.0f))
         return total;  // the pitch never falls: nothing cuts the sound short
+    const Effect& e = effect;
+    const double depth = std::max(0.0, static_cast<double>(e.vibratoDepth));
+    if (depth < 1.0 && e.frequency > 0.0f && (e.arpeggioTime <= 0.0f || e.arpeggioMultiplier > 0.0f)) {
+        if (e.minFrequency <= 0.0f) return total;  // a positive pitch never falls below it
+        // A lower bound of the pitch's exponent is a few additions per sample; only where it comes
+        // near the floor does the exact pitch (a power and a sine) decide. The margin keeps the
+        // skipped samples clear of rounding, so the answer is the sample-by-sample one.
+        const double floor = std::log2(static_cast<double>(e.minFrequency) / e.frequency);
+        const double arpeggio =
+            e.arpeggioTime > 0.0f ? std::log2(static_cast<double>(e.arpeggioMultiplier)) : 0;
+        const double vibrato = std::log2(1.0 - depth);
+        constexpr double kMargin = 1e-6;
+        for (size_t i = 0; i < total; ++i) {
+            const double t = static_cast<double>(i) / sampleRate;
+            double octaves = e.slide * t + 0.5 * e.deltaSlide * t * t + vibrato;
+            if (e.arpeggioTime > 0.0f && t >= e.arpeggioTime) octaves += arpeggio;
+            if (octaves > floor + kMargin) continue;
+            if (EffectFrequency(t) < e.minFrequency) return i;
+        }
+        return total;
+    }
     for (size_t i = 0; i < total; ++i)
-        if (EffectFrequency(static_cast<double>(i) / sampleRate) < effect.minFrequency) return i;
+        if (EffectFrequency(static_cast<double>(i) / sampleRate) < e.minFrequency) return i;
     return total;
 }
 

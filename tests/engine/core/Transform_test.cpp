@@ -1,0 +1,124 @@
+#include "engine/core/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+namespace {
+// Counts what it hears.
+class CountingWatch final : public TransformWatch {
+public:
+    int heard = 0;
+    void OnTransformChanged() override { ++heard; }
+};
+}  // namespace
+
+TEST(TransformWatch, HearsEveryChangeOfItsWorldPoseAndNothingElse) {
+    Engine e;
+    Scene& s = e.activeScene();
+    Transform& root = s.CreateGameObject("root")->transform();
+    Transform& mid = s.CreateGameObject("mid", &root)->transform();
+    Transform& leaf = s.CreateGameObject("leaf", &mid)->transform();
+    Transform& sibling = s.CreateGameObject("sibling", &root)->transform();
+    Transform& other = s.CreateGameObject("other")->transform();
+    CountingWatch watch;
+    leaf.Watch(watch);
+    EXPECT_TRUE(root.hasWatches() && mid.hasWatches() && leaf.hasWatches());
+    EXPECT_FALSE(sibling.hasWatches() || other.hasWatches());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool heard;  // whether it is told (a reparenting may tell it more than once)
+    };
+    const Step steps[] = {
+        {"its own position",
+         [&] {
+             leaf.SetLocalPosition({1, 0, 0});
+         },
+         true},
+        {"an ancestor's rotation", [&] { root.SetLocalRotation(30); }, true},
+        {"its parent's scale",
+         [&] {
+             mid.SetLocalScale({2, 2, 1});
+         },
+         true},
+        {"a world position set through the chain",
+         [&] {
+             leaf.SetPosition({5, 5, 0});
+         },
+         true},
+        {"a sibling of its parent",
+         [&] {
+             sibling.SetLocalPosition({3, 0, 0});
+         },
+         false},
+        {"an unrelated object",
+         [&] {
+             other.SetLocalPosition({3, 0, 0});
+         },
+         false},
+        {"a new parent for its parent", [&] { mid.SetParent(&other); }, true},
+        {"the old parent, now unrelated",
+         [&] {
+             root.SetLocalPosition({9, 9, 0});
+         },
+         false},
+        {"the new parent", [&] { other.SetLocalRotation(10); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = watch.heard;
+        step.change();
+        EXPECT_EQ(watch.heard > before, step.heard);
+    }
+    // The counts moved with the branch.
+    EXPECT_FALSE(root.hasWatches());
+    EXPECT_TRUE(other.hasWatches());
+
+    leaf.Unwatch(watch);
+    EXPECT_FALSE(other.hasWatches() || mid.hasWatches() || leaf.hasWatches());
+    leaf.SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(watch.watched(), nullptr);
+}
+
+TEST(TransformWatch, SeveralWatchesOneTransformAndAWatchThatMoves) {
+    Engine e;
+    Transform& a = e.activeScene().CreateGameObject("a")->transform();
+    Transform& b = e.activeScene().CreateGameObject("b")->transform();
+    CountingWatch one, two;
+    a.Watch(one);
+    a.Watch(two);
+    a.Watch(one);  // twice on the same transform is once
+    a.SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(one.heard, 1);
+    EXPECT_EQ(two.heard, 1);
+    b.Watch(one);  // moves: leaves `a`
+    EXPECT_EQ(one.watched(), &b);
+    a.SetLocalPosition({2, 0, 0});
+    b.SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(one.heard, 2);
+    EXPECT_EQ(two.heard, 2);
+    a.Unwatch(one);  // not on `a`: nothing
+    EXPECT_EQ(one.watched(), &b);
+    b.Unwatch(one);
+    a.Unwatch(two);
+    EXPECT_FALSE(a.hasWatches() || b.hasWatches());
+}
+
+TEST(TransformWatch, ADestroyedObjectLeavesItsWatchesWatchingNothing) {
+    CountingWatch watch;
+    {
+        Engine e;
+        GameObject* g = e.activeScene().CreateGameObject("gone");
+        g->transform().Watch(watch);
+        Destroy(g);
+        e.RunFrame(0.1f);
+        EXPECT_EQ(watch.watched(), nullptr);
+    }
+    EXPECT_EQ(watch.watched(), nullptr);
+}
