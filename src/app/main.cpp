@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -25,8 +26,11 @@
 #include "engine/input/TapList.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/RunStore.h"
 #include "game/Registration.h"
+#include "game/level/BestRun.h"
 #include "game/level/LevelRules.h"
+#include "game/level/RunRecorder.h"
 #include "game/level/TapReplay.h"
 #include "game/services/SavingScript.h"
 #include "render/GameWindow.h"
@@ -46,6 +50,8 @@ struct Options {
     int frames = -1;  // not given
     std::string capture;
     std::string taps;
+    std::string replayRun;               // "best"
+    std::vector<std::string> exportRun;  // level, file
     std::string content;
     std::string input;
     bool reportStart = false;
@@ -126,15 +132,32 @@ void SetUpLog(const Options& o, const std::string& dataDir) {
 // Frames a headless replay runs at most when --frames does not say: ten minutes of play.
 constexpr int kReplayFrames = 36000;
 
+// The best run of `level` kept in the data folder's store. A folder without a store is left as it
+// is (nothing is created for a look-up).
+bool ReadBestRun(const std::string& dataDir, int level, game::BestRun& run, std::string& error) {
+    const std::string path = (fs::path(dataDir) / "store.sqlite3").string();
+    std::error_code ec;
+    std::string why;
+    if (fs::exists(path, ec)) {
+        engine::RunStore store(path);
+        if (game::BestRun::Load(store, level, run, why)) return true;
+    }
+    error = why.empty()
+                ? "level " + std::to_string(level) + " has no best run stored in " + dataDir
+                : "the best run of level " + std::to_string(level) + " in " + path + " was refused: " + why;
+    return false;
+}
+
 // A recorded run played without a window, from fresh progress that nothing saves: the run's
 // result is the same on every machine and the player's progress is left alone. Exit 0 when the
-// rabbit reaches the portal, 1 when it dies or the frames run out first.
-int ReplayHeadless(const Options& o, const std::vector<int>& taps) {
+// rabbit reaches the portal (for a stored best: in its stored time), 1 when it dies or the frames
+// run out first.
+int ReplayHeadless(const Options& o, const game::TapReplay& script, int storedTime) {
     RegisterTypes(engine::TypeRegistry::Global());
     engine::Engine engine;
     engine.GetSystem<engine::SceneManager>();
     engine::SceneManager::SetDeterministicLoads(true);
-    game::TapReplay replay(taps);
+    game::TapReplay replay = script;
     replay.Attach(engine);
     if (!engine::SceneManager::LoadScene(game::LevelRules::BuildIndexOf(o.level))) {
         std::fprintf(stderr, "quickhop: %s\n", engine::SceneManager::lastError().c_str());
@@ -144,7 +167,55 @@ int ReplayHeadless(const Options& o, const std::vector<int>& taps) {
     const char* end = out.portal ? "portal reached" : out.dead ? "the rabbit died" : "no portal";
     std::printf("level %d: %s at frame %d (%.2f s of play), %d keys, %d carrots\n", o.level, end, out.frame,
                 out.frame / 60.0, out.keys, out.carrots);
+    const auto* clock = engine::FindObjectOfType<game::RunRecorder>();
+    const int time = clock && clock->finished() ? clock->runFrames() : 0;
+    if (time > 0) std::printf("time %s s (%d frames)\n", game::BestRun::FormatTime(time).c_str(), time);
+    if (storedTime > 0 && out.portal && time != storedTime) {
+        std::printf("the stored best is %s s (%d frames): the run did not replay as stored\n",
+                    game::BestRun::FormatTime(storedTime).c_str(), storedTime);
+        return 1;
+    }
     return out.portal ? 0 : 1;
+}
+
+// --export-run N FILE: the stored best run of level N as a tap list file that --taps plays.
+int ExportRun(const Options& o, const std::string& dataDir) {
+    int level = 0;
+    try {
+        size_t used = 0;
+        level = std::stoi(o.exportRun[0], &used);
+        if (used != o.exportRun[0].size()) level = 0;
+    } catch (const std::exception&) {
+        level = 0;
+    }
+    if (level < 1 || level > game::LevelRules::kLevelCount) {
+        std::fprintf(stderr, "quickhop: --export-run wants a level number 1-%d, got '%s'\n",
+                     game::LevelRules::kLevelCount, o.exportRun[0].c_str());
+        return 2;
+    }
+    game::BestRun run;
+    std::string error;
+    if (!ReadBestRun(dataDir, level, run, error)) {
+        std::fprintf(stderr, "quickhop: %s\n", error.c_str());
+        return 1;
+    }
+    // Written beside and renamed over, so a failed write never leaves half a file under the name.
+    const std::string& file = o.exportRun[1];
+    const std::string part = file + ".part";
+    FILE* out = std::fopen(part.c_str(), "wb");
+    const std::string text = run.TapListText();
+    bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out) ok = std::fclose(out) == 0 && ok;
+    std::error_code ec;
+    if (ok) fs::rename(part, file, ec);
+    if (!ok || ec) {
+        fs::remove(part, ec);
+        std::fprintf(stderr, "quickhop: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    std::printf("level %d: best run of %s s written to %s\n", level,
+                game::BestRun::FormatTime(run.frames).c_str(), file.c_str());
+    return 0;
 }
 
 int RunHeadless(const Options& o, const std::string& scene, const std::string& dataDir) {
@@ -179,6 +250,14 @@ int main(int argc, char** argv) {
     app.add_option("--taps", o.taps,
                    "replay a recorded tap list (frame numbers, one per line) instead of the player's taps; "
                    "with --headless and --level: exit 0 at the portal, 1 without");
+    app.add_option("--replay", o.replayRun,
+                   "with --level N: 'best' plays the level's stored best run (in the window, or checked with "
+                   "--headless: exit 0 when it reaches the portal in its stored time)")
+        ->check(CLI::IsMember({"best"}));
+    app.add_option("--export-run", o.exportRun,
+                   "write the stored best run of level N to FILE as a tap list (--taps plays it)")
+        ->expected(2)
+        ->type_name("N FILE");
     app.add_option("--content", o.content,
                    "the game's content folder (default: ../share/quickhop beside the program, or the "
                    "source tree's content/ for a build)")
@@ -197,6 +276,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.get_option("--level")->excludes("--scene");
     app.get_option("--input")->excludes("--taps");
+    app.get_option("--replay")->excludes("--taps")->excludes("--input");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -217,6 +297,10 @@ int main(int argc, char** argv) {
         std::fputs("quickhop: --headless --taps replays a level: give --level N\n", stderr);
         return 2;
     }
+    if (!o.replayRun.empty() && o.level <= 0) {
+        std::fputs("quickhop: --replay best plays a level's best run: give --level N\n", stderr);
+        return 2;
+    }
     engine::InputScript script;
     if (!o.input.empty()) {
         std::string scriptError;
@@ -229,15 +313,31 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::vector<int> replay;
+    game::TapReplay replay;
+    int storedTime = 0;
     if (!o.taps.empty()) {
         std::string tapError;
-        replay = engine::ReadTapList(o.taps, &tapError);
-        if (!tapError.empty()) {
+        std::vector<int> taps;
+        std::vector<engine::TapListKey> keys;
+        if (!engine::ReadTapList(o.taps, taps, keys, &tapError)) {
             std::fprintf(stderr, "quickhop: %s\n", tapError.c_str());
             return 2;
         }
+        replay = game::TapReplay(taps, keys);
     }
+    const std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
+    if (!o.exportRun.empty()) return ExportRun(o, dataDir);
+    if (!o.replayRun.empty()) {
+        game::BestRun run;
+        std::string runError;
+        if (!ReadBestRun(dataDir, o.level, run, runError)) {
+            std::fprintf(stderr, "quickhop: %s\n", runError.c_str());
+            return 2;
+        }
+        replay = game::TapReplay(run);
+        storedTime = run.frames;
+    }
+    const bool replaying = !o.taps.empty() || !o.replayRun.empty();
 
     if (!o.content.empty()) {
         fs::path root = fs::absolute(o.content).lexically_normal();
@@ -248,14 +348,13 @@ int main(int argc, char** argv) {
                      engine::ContentLocator::ForThisProgram().error.c_str());
         return 2;
     }
-    if (!o.taps.empty() && o.headless) {
+    if (replaying && o.headless) {
         // Fresh progress in memory only (no data folder is set), and a terminal that shows only
-        // what goes wrong: the run's one line is the answer.
+        // what goes wrong: the run's lines are the answer.
         engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Error);
-        return ReplayHeadless(o, replay);
+        return ReplayHeadless(o, replay, storedTime);
     }
 
-    std::string dataDir = o.dataDir.empty() ? engine::Paths::DefaultDataDirectory() : o.dataDir;
     // The store's development screenshot key works only when a folder was asked for.
     if (!o.screenshotDir.empty()) game::SavingScript::SetScreenshotDirectory(o.screenshotDir);
     SetUpLog(o, dataDir);
@@ -281,9 +380,8 @@ int main(int argc, char** argv) {
     w.frames = std::max(o.frames, 0);  // 0: until the window closes
     w.vsync = o.frames <= 0;           // a counted run (tests, captures) draws as fast as it can
     w.capturePath = o.capture;
-    const bool replaying = !o.taps.empty() || !o.input.empty();
-    w.fixedStep = replaying;
-    w.pauseOnFocusLoss = !replaying;
+    w.fixedStep = replaying || !o.input.empty();
+    w.pauseOnFocusLoss = !w.fixedStep;
     if (!dataDir.empty()) w.settingsPath = (fs::path(dataDir) / "window.json").string();
     if (!o.screenshotDir.empty())
         w.screenshotDir = o.screenshotDir;
@@ -330,11 +428,12 @@ int main(int argc, char** argv) {
             window.RequestQuit();
         };
     }
-    // A replay taps where the recording did: low on the left, clear of the interface's buttons.
-    game::TapReplay scripted(replay);
-    if (!o.taps.empty()) {
-        scripted.Attach(engine);
+    // A replay taps where the recording did: low on the left, clear of the interface's buttons. A
+    // run played from a file or the store is not the player's own: it never becomes their best.
+    if (replaying) {
+        replay.Attach(engine);
         engine::SceneManager::SetDeterministicLoads(true);
+        game::RunRecorder::SetSavesRuns(false);
     }
     if (!o.input.empty()) {
         engine.GetSystem<engine::Input>().SetSource(&script);

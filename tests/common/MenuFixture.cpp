@@ -31,6 +31,7 @@
 #include "game/menu/AchievementsList.h"
 #include "game/menu/LevelSelectController.h"
 #include "game/menu/MainMenu.h"
+#include "game/menu/MapBestTime.h"
 #include "game/menu/PlayerLvlSelectController.h"
 #include "game/menu/ScrollRectScript.h"
 #include "game/menu/SelectLevel.h"
@@ -307,6 +308,12 @@ MenuFixture::MenuFixture(int levels, int buildLevels) {
     mapScope->arrowKeys = false;
     GameObject* keys = Box(s, "Keys", mapPanel, {20, 640, 180, 60});
     keysText = keys->AddComponent<engine::Text>();
+    GameObject* best = Box(s, "BestTime", mapPanel, {500, 20, 280, 80});
+    GameObject* pill = Box(s, "Pill", best, {500, 20, 280, 80});
+    bestTimeText = Box(s, "Time", pill, {500, 20, 280, 80})->AddComponent<engine::Text>();
+    bestTime = best->AddComponent<game::MapBestTime>();
+    bestTime->pill = pill;
+    bestTime->timeText = bestTimeText;
     for (int w = 0; w < game::Worlds::kCount; ++w) {
         GameObject* slot = Box(s, "World " + std::to_string(w + 1), mapPanel, {400.0f + 48 * w, 650, 40, 40});
         GameObject* medal = s.CreateGameObject("Medal", &slot->transform());

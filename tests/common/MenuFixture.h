@@ -29,6 +29,7 @@ class AchievementsList;
 class LevelSelectController;
 class LoadingSceneController;
 class MainMenu;
+class MapBestTime;
 class PlayerLvlSelectController;
 class SavingScript;
 class ScrollRectScript;
@@ -135,6 +136,8 @@ public:
     std::vector<game::StageCounter*> counters;  ///< one per world that has flags, world order
     std::vector<engine::GameObject*> medals;
     engine::Text* keysText = nullptr;
+    game::MapBestTime* bestTime = nullptr;  ///< the selected level's best time, with its text
+    engine::Text* bestTimeText = nullptr;
     engine::CanvasGroup* menuInput = nullptr;
     engine::FocusScope* mapScope = nullptr;
     engine::Button *playButton = nullptr, *backButton = nullptr, *settingsButton = nullptr,

@@ -1,6 +1,6 @@
 // `quickhop --headless --level N --taps FILE` replays a recorded run without a window: exit 0 at
-// the portal, 1 without, 2 for a command it cannot run; the last line says the frame, the keys
-// and the carrots; the player's progress is left alone.
+// the portal, 1 without, 2 for a command it cannot run; a line says the frame, the keys and the
+// carrots, the next the run's time; the player's progress is left alone.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "LevelSession.h"
 #include "ProcessRunner.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/RunStore.h"
+#include "game/player/PlayerController.h"
 
 namespace fs = std::filesystem;
 
@@ -126,5 +130,60 @@ TEST_F(HeadlessReplay, AReplayItCannotRunExitsWith2AndOneLine) {
         e2e::ProcessResult r = Replay(c.args);
         EXPECT_EQ(r.exitCode, 2) << r.output;
         EXPECT_NE(r.output.find(c.problem), std::string::npos) << r.output;
+    }
+}
+
+// The best run a player left in the data folder: `--replay best` checks it headless,
+// `--export-run` writes it as a tap list that `--taps` plays to the same time.
+TEST_F(HeadlessReplay, TheStoredBestRunReplaysAndExportsAsATapList) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    {
+        const std::string previous = engine::Paths::DataDirectory();
+        engine::Paths::SetDataDirectory(data.string());
+        {
+            levelbot::LevelSession s(2);
+            for (int t : levelbot::ReadTaps(Taps(2))) s.TapAt(t);
+            while (s.frame() < 4000 && !s.player()->lvlCompleted) s.Frame();
+            s.Frame();
+            ASSERT_NE(engine::RunStore::Current().Find(2), nullptr);
+        }
+        engine::Paths::SetDataDirectory(previous);
+    }
+    const std::string time = "time 46.27 s (2776 frames)\n";
+    e2e::ProcessResult best = Replay({"--level", "2", "--replay", "best"});
+    EXPECT_EQ(best.exitCode, 0) << best.output;
+    EXPECT_NE(best.output.find("level 2: portal reached at frame 2780 ("), std::string::npos) << best.output;
+    EXPECT_NE(best.output.find(time), std::string::npos) << best.output;
+
+    const std::string file = (dir_ / "shared.taps").string();
+    e2e::ProcessResult exported =
+        e2e::RunProcess({QUICKHOP_BINARY, "--data-dir", data.string(), "--export-run", "2", file});
+    EXPECT_EQ(exported.exitCode, 0) << exported.output;
+    e2e::ProcessResult shared = Replay({"--level", "2", "--taps", file});
+    EXPECT_EQ(shared.exitCode, 0) << shared.output;
+    EXPECT_NE(shared.output.find(time), std::string::npos) << shared.output;
+
+    // Nothing stored for level 1; a damaged run is refused, never played.
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;
+    };
+    {
+        engine::RunStore store((data / "store.sqlite3").string());
+        store.Put(3, 100, "not a run at all");
+    }
+    for (const Case& c :
+         {Case{{"--level", "1", "--replay", "best"}, 2, "level 1 has no best run stored in "},
+          Case{{"--level", "3", "--replay", "best"}, 2, "the best run of level 3 in "},
+          Case{{"--level", "3", "--replay", "best"}, 2, " was refused: not a run of this game"},
+          Case{{"--replay", "best"}, 2, "give --level N"},
+          Case{{"--export-run", "1", file}, 1, "level 1 has no best run"},
+          Case{{"--export-run", "x", file}, 2, "wants a level number"}}) {
+        SCOPED_TRACE(c.says);
+        e2e::ProcessResult r = Replay(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
 }

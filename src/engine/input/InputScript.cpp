@@ -66,6 +66,12 @@ bool InputScript::KeyByName(const std::string& name, Key& out) {
     return false;
 }
 
+std::string_view InputScript::KeyName(Key key) {
+    for (const Named& n : kKeys)
+        if (n.key == key) return n.name;
+    return {};
+}
+
 void InputScript::Add(int frame, InputEvent e, bool shared) {
     auto it = std::upper_bound(steps_.begin(), steps_.end(), frame,
                                [](int f, const Step& s) { return f < s.frame; });

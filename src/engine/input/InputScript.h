@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -35,6 +36,8 @@ public:
 
     /// The key named `name`, or false when there is none by that name.
     static bool KeyByName(const std::string& name, Key& out);
+    /// The name `KeyByName` reads for `key`; empty for a key without one.
+    static std::string_view KeyName(Key key);
 
 private:
     struct Step {

@@ -30,6 +30,9 @@ struct TableSchema {
     const char* name;
     const char* create;
     std::array<const char*, 3> columns;
+    // A table that came after the first stores were written: a store without it gets it made
+    // when it opens, so the player's progress is kept.
+    bool addedLater = false;
 };
 
 // Values are stored without column affinity, so SQLite never converts them; floats go in as their
@@ -43,6 +46,10 @@ const TableSchema kTables[] = {
      "NULL) "
      "WITHOUT ROWID",
      {"id", "percent", "completed"}},
+    {"runs",
+     "CREATE TABLE runs(level INTEGER PRIMARY KEY NOT NULL, frames INTEGER NOT NULL, run BLOB NOT NULL)",
+     {"level", "frames", "run"},
+     true},
 };
 
 std::map<std::string, std::weak_ptr<Database>>& OpenDatabases() {
@@ -318,6 +325,13 @@ Database::OpenResult Database::ValidateSchema(std::string& problem) {
             problem = sqlite3_errmsg(db_);
             return Failure(rc);
         }
+        if (names.empty() && t.addedLater) {
+            if ((rc = sqlite3_exec(db_, t.create, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+                problem = sqlite3_errmsg(db_);
+                return Failure(rc);
+            }
+            continue;
+        }
         bool match = names.size() == t.columns.size();
         for (size_t i = 0; match && i < names.size(); ++i) match = names[i] == t.columns[i];
         if (!match) {
@@ -394,6 +408,9 @@ void Database::Statement::BindReal(int index, double value) {
 void Database::Statement::BindText(int index, std::string_view text) {
     if (stmt_) sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
+void Database::Statement::BindBlob(int index, std::string_view bytes) {
+    if (stmt_) sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
 
 int Database::Statement::Step() {
     return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR;
@@ -423,6 +440,12 @@ int64_t Database::Statement::ColumnInt(int column) const {
 }
 double Database::Statement::ColumnReal(int column) const {
     return stmt_ ? sqlite3_column_double(stmt_, column) : 0;
+}
+std::string_view Database::Statement::ColumnBlob(int column) const {
+    if (!stmt_) return {};
+    const void* b = sqlite3_column_blob(stmt_, column);
+    if (!b) return {};
+    return {static_cast<const char*>(b), static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 std::string_view Database::Statement::ColumnText(int column) const {
     if (!stmt_) return {};

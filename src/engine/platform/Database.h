@@ -9,9 +9,10 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-/// The platform's SQLite database file (`store.sqlite3` in the data directory). It holds two
-/// tables: `kv` for the key-value store and `achievements` for the local achievements backend, so
-/// deleting every key never revokes an achievement. Main thread only.
+/// The platform's SQLite database file (`store.sqlite3` in the data directory). It holds three
+/// tables: `kv` for the key-value store, `achievements` for the local achievements backend, so
+/// deleting every key never revokes an achievement, and `runs` for the levels' best runs
+/// (`RunStore`; a store written before it existed gets the table when it opens). Main thread only.
 ///
 /// Opening validates the file (readable SQLite file, this game's application id and schema
 /// version, expected columns, `PRAGMA quick_check`). A file that fails because of its contents
@@ -78,6 +79,8 @@ public:
         void BindReal(int index, double value);
         /// Binds a UTF-8 text; the bytes are copied, embedded zero bytes are kept.
         void BindText(int index, std::string_view text);
+        /// Binds bytes as a blob; they are copied.
+        void BindBlob(int index, std::string_view bytes);
         /// One step: SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_ERROR when not prepared).
         int Step();
         /// Steps to the end and resets; false (logged) on failure.
@@ -91,6 +94,8 @@ public:
         double ColumnReal(int column) const;
         /// Valid until the next Step or Reset.
         std::string_view ColumnText(int column) const;
+        /// The column's bytes as a blob; valid until the next Step or Reset.
+        std::string_view ColumnBlob(int column) const;
 
     private:
         Database& db_;

@@ -13,8 +13,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "game/level/BestRun.h"
 #include "game/level/PortalController.h"
 #include "game/level/ResetLever.h"
+#include "game/level/RunRecorder.h"
 #include "game/player/PlayerController.h"
 #include "game/services/LoadingSceneController.h"
 #include "game/services/ProgressionEvents.h"
@@ -183,8 +185,11 @@ void UI::HidePausePanel() {
     PlayerController* p = playerController.get();
     if (!p || !p->gamePaused) return;
     ClickSound();
+    // A second press while the panel closes resumes nothing new.
+    const bool closing = IsInvoking("UnactivePausePanel");
     Trigger(pausePanelAnim, "Hide");
     Invoke("UnactivePausePanel", 0.8f, [this] { UnactivePausePanel(); });
+    if (!closing) resumeEvent.Raise();
 }
 
 void UI::UnactivePausePanel() {
@@ -231,9 +236,23 @@ void UI::UnactiveGameOverPanel() {
 
 void UI::ShowEndLevelPanel() {
     SetActive(endLevelPanel, true);
+    ShowRunTime();
     HidePauseButton();
     Trigger(endLevelPanelAnim, "Show");
     StartCoroutine("EndLvlAnims", EndLvlAnims());
+}
+
+void UI::ShowRunTime() {
+    const RunRecorder* r = playerController ? playerController->GetComponent<RunRecorder>() : nullptr;
+    const bool timed = r && r->finished();
+    if (engine::Text* t = endTimeTxt.get())
+        t->text = timed ? "Time " + BestRun::FormatTime(r->runFrames()) : "";
+    const bool fell = timed && r->newBest();
+    SetActive(newBestBadge, fell);
+    if (engine::Text* t = endBestTxt.get()) {
+        t->text = timed && r->bestFrames() > 0 ? "Best " + BestRun::FormatTime(r->bestFrames()) : "";
+        t->gameObject().SetActive(!fell);
+    }
 }
 
 engine::Routine UI::EndLvlAnims() {
@@ -352,6 +371,9 @@ void UI::Reflect(engine::TypeBuilder<UI>& t) {
         .field("keysCounterTxt", &UI::keysCounterTxt)
         .field("mainContinueButton", &UI::mainContinueButton)
         .field("panel_Rate", &UI::panel_Rate)
+        .field("endTimeTxt", &UI::endTimeTxt)
+        .field("endBestTxt", &UI::endBestTxt)
+        .field("newBestBadge", &UI::newBestBadge)
         .field("storePageURL", &UI::storePageURL)
         .field("noCheckpointText", &UI::noCheckpointText)
         .method("Restart", &UI::Restart)

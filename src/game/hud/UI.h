@@ -34,6 +34,8 @@ public:
     UIDelegate continueEvent;
     UIDelegate pauseONEvent;
     UIDelegate pauseOFFEvent;
+    /// The pause panel starts to close (Resume, or the pause key again).
+    UIDelegate resumeEvent;
 
 private:
     engine::Ref<PortalController> portalController;
@@ -71,6 +73,11 @@ public:
     engine::Ref<engine::Text> keysCounterTxt;
     engine::Ref<engine::Button> mainContinueButton;
     engine::Ref<engine::GameObject> panel_Rate;
+    /// The end-of-level panel's time of the run, the level's best, and "New best!" (shown in the
+    /// best's place when the run set it).
+    engine::Ref<engine::Text> endTimeTxt;
+    engine::Ref<engine::Text> endBestTxt;
+    engine::Ref<engine::GameObject> newBestBadge;
 
 private:
     engine::Ref<engine::CanvasGroup> cg_panel_Rate;
@@ -123,6 +130,8 @@ private:
     void PauseKey();
 
     void NextLevel2();
+    /// Fills the end-of-level panel's time, best and "New best!" from the rabbit's clock.
+    void ShowRunTime();
     void UnactiveRatePanel();
     void HideGameOverPanel();
     void UnactiveGameOverPanel();

@@ -14,6 +14,8 @@
 #include "game/level/PortalController.h"
 #include "game/level/ResetLever.h"
 #include "game/level/RopeChildScript.h"
+#include "game/level/RunGhost.h"
+#include "game/level/RunRecorder.h"
 #include "game/level/SandTilesController.h"
 #include "game/level/SpringController.h"
 #include "game/level/TutorialSign.h"
@@ -35,6 +37,8 @@ void RegisterLevel(engine::TypeRegistry& registry) {
     registry.Add<PortalController>("PortalController");
     registry.Add<ResetLever>("ResetLever");
     registry.Add<RopeChildScript>("RopeChildScript");
+    registry.Add<RunGhost>("RunGhost");
+    registry.Add<RunRecorder>("RunRecorder");
     registry.Add<SandTilesController>("SandTilesController");
     registry.Add<SpringController>("SpringController");
     registry.Add<TutorialSign>("TutorialSign");

@@ -6,12 +6,23 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/hud/UI.h"
+#include "game/level/BestRun.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
 
 TapReplay::TapReplay(const std::vector<int>& frames) {
     for (int f : frames) Tap(f);
+}
+
+TapReplay::TapReplay(const std::vector<int>& frames, const std::vector<engine::TapListKey>& keys) {
+    for (int f : frames) Tap(f);
+    for (const engine::TapListKey& k : keys) Key(k.frame, k.key);
+}
+
+TapReplay::TapReplay(const BestRun& run) {
+    for (int f : run.taps) Tap(f);
+    for (const BestRun::KeyPress& k : run.keys) Key(k.frame, k.key);
 }
 
 void TapReplay::Tap(int frame, engine::Vec2 pixels) {

@@ -3,12 +3,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "engine/input/TapList.h"
 
 namespace engine {
 class Engine;
 }
 
 namespace game {
+
+class BestRun;
 
 /// A recorded run played into an engine: the taps of a tap list (`engine::ReadTapList`) pressed
 /// where a player's thumb rests, low on the left and clear of the interface's buttons, and what the
@@ -31,6 +34,10 @@ public:
     TapReplay() = default;
     /// A replay of `frames` (frame 1 is the first frame after the level loads).
     explicit TapReplay(const std::vector<int>& frames);
+    /// A replay of a tap list with key lines (`engine::ReadTapList`).
+    TapReplay(const std::vector<int>& frames, const std::vector<engine::TapListKey>& keys);
+    /// A replay of a stored run: its taps and its panel keys.
+    explicit TapReplay(const BestRun& run);
 
     /// Adds a tap pressed in frame `frame`, at `kTapPixels` or at `pixels`.
     void Tap(int frame) { Tap(frame, kTapPixels); }

@@ -4,6 +4,7 @@
 #include "game/menu/AchievementsList.h"
 #include "game/menu/LevelSelectController.h"
 #include "game/menu/MainMenu.h"
+#include "game/menu/MapBestTime.h"
 #include "game/menu/PlayerLvlSelectController.h"
 #include "game/menu/ScrollRectScript.h"
 #include "game/menu/SelectLevel.h"
@@ -18,6 +19,7 @@ void RegisterMenu(engine::TypeRegistry& registry) {
     registry.Add<AchievementsList>("AchievementsList");
     registry.Add<LevelSelectController>("LevelSelectController");
     registry.Add<MainMenu>("MainMenu");
+    registry.Add<MapBestTime>("MapBestTime");
     registry.Add<PlayerLvlSelectController>("PlayerLvlSelectController");
     registry.Add<ScrollRectScript>("ScrollRectScript");
     registry.Add<SelectLevel>("SelectLevel");

@@ -7,8 +7,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/RunStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/level/RunGhost.h"
 #include "game/services/SavingScript.h"
 #include "game/services/SoundManager.h"
 #include "game/services/ZoomingCircleController.h"
@@ -18,6 +20,7 @@ namespace game {
 void SettingsUI::Awake() {
     if (engine::GameObject* g = soundToggle.get()) soundToggleImage = g->GetComponent<engine::Image>();
     if (engine::GameObject* g = musicToggle.get()) musicToggleImage = g->GetComponent<engine::Image>();
+    if (engine::GameObject* g = ghostToggle.get()) ghostToggleImage = g->GetComponent<engine::Image>();
     if (engine::GameObject* g = resetPanel.get()) resetPanelAnim = g->GetComponent<engine::Animator>();
     if (engine::GameObject* g = transparentZoomingCircle.get())
         zoomingCircleController = g->GetComponent<ZoomingCircleController>();
@@ -32,6 +35,8 @@ void SettingsUI::OnEnable() {
     }
     ShowSwitch(soundToggleImage, soundsActive);
     ShowSwitch(musicToggleImage, musicActive);
+    ghostActive = RunGhost::SwitchOn();
+    ShowSwitch(ghostToggleImage, ghostActive);
 }
 
 void SettingsUI::ShowSwitch(const engine::Ref<engine::Image>& image, bool on) {
@@ -69,6 +74,13 @@ void SettingsUI::ToggleMusic() {
     if (store) store->Save();
 }
 
+void SettingsUI::ToggleGhost() {
+    ghostActive = !ghostActive;
+    PlayClick();
+    ShowSwitch(ghostToggleImage, ghostActive);
+    RunGhost::SetSwitch(ghostActive);
+}
+
 void SettingsUI::OpenResetPanel() {
     PlayClick();
     // A close still under way would switch the panel off just after it came back.
@@ -92,6 +104,8 @@ void SettingsUI::UnactiveResetPanel() {
 void SettingsUI::ResetProgress() {
     PlayClick();
     engine::KeyValueStore::Current().DeleteAll();
+    // Best times and their runs are progress too; they go in the same frame's commit.
+    engine::RunStore::Current().Clear();
     if (SoundManager* s = SoundManager::Instance()) s->StopMusic();
     if (SavingScript* store = SavingScript::Instance()) {
         store->Load();  // the sound and music switches keep their values: their keys are gone
@@ -101,6 +115,7 @@ void SettingsUI::ResetProgress() {
         SavingScript::SaveInt("SoundON", store->soundON);
         SavingScript::SaveInt("MusicON", store->musicON);
     }
+    RunGhost::SetSwitch(ghostActive);
     engine::SceneManager::LoadScene(0);
 }
 
@@ -139,6 +154,7 @@ void SettingsUI::MoreButton() {
 void SettingsUI::Reflect(engine::TypeBuilder<SettingsUI>& t) {
     t.field("soundToggle", &SettingsUI::soundToggle)
         .field("musicToggle", &SettingsUI::musicToggle)
+        .field("ghostToggle", &SettingsUI::ghostToggle)
         .field("resetPanel", &SettingsUI::resetPanel)
         .field("transparentZoomingCircle", &SettingsUI::transparentZoomingCircle)
         .field("toggleSpriteON", &SettingsUI::toggleSpriteON)
@@ -150,6 +166,7 @@ void SettingsUI::Reflect(engine::TypeBuilder<SettingsUI>& t) {
         .field("vimeoKivoURL", &SettingsUI::vimeoKivoURL)
         .method("ToggleSound", &SettingsUI::ToggleSound)
         .method("ToggleMusic", &SettingsUI::ToggleMusic)
+        .method("ToggleGhost", &SettingsUI::ToggleGhost)
         .method("OpenResetPanel", &SettingsUI::OpenResetPanel)
         .method("CloseResetPanel", &SettingsUI::CloseResetPanel)
         .method("ResetProgress", &SettingsUI::ResetProgress)

@@ -18,8 +18,9 @@ namespace game {
 class ZoomingCircleController;
 
 /// The settings panel of the menu: the sound and music switches (stored in the progress store and
-/// obeyed by the sound manager), the progress reset behind a confirmation panel, the buttons that
-/// open the game's outside addresses, and the version.
+/// obeyed by the sound manager), the ghost switch (the best run's ghost in levels), the progress
+/// reset behind a confirmation panel, the buttons that open the game's outside addresses, and the
+/// version.
 class SettingsUI final : public engine::Behaviour {
 public:
     /// Seconds the confirmation panel's "Close" animation plays before the panel is switched off.
@@ -28,16 +29,19 @@ public:
 private:
     bool soundsActive = true;
     bool musicActive = true;
+    bool ghostActive = true;
 
 public:
     engine::Ref<engine::GameObject> soundToggle;
     engine::Ref<engine::GameObject> musicToggle;
+    engine::Ref<engine::GameObject> ghostToggle;
     engine::Ref<engine::GameObject> resetPanel;
     engine::Ref<engine::GameObject> transparentZoomingCircle;
 
 private:
     engine::Ref<engine::Image> soundToggleImage;
     engine::Ref<engine::Image> musicToggleImage;
+    engine::Ref<engine::Image> ghostToggleImage;
 
 public:
     const engine::Sprite* toggleSpriteON = nullptr;
@@ -60,6 +64,7 @@ public:
 
     void ToggleSound();
     void ToggleMusic();
+    void ToggleGhost();
     void OpenResetPanel();
     void CloseResetPanel();
     void ResetProgress();
@@ -71,6 +76,7 @@ public:
 
     bool soundSwitch() const { return soundsActive; }
     bool musicSwitch() const { return musicActive; }
+    bool ghostSwitch() const { return ghostActive; }
 
     static void Reflect(engine::TypeBuilder<SettingsUI>& t);
 

@@ -44,3 +44,31 @@ TEST(TapList, RefusesABadLineNamingIt) {
     EXPECT_TRUE(engine::ReadTapList(dir.path(), &error).empty());
     EXPECT_EQ(error, dir.path() + ": cannot open file: it is a folder");
 }
+
+TEST(TapList, ReadsKeyLinesBesideTheTapsAndRefusesBadOnes) {
+    testing_support::ScopedDataDir dir;
+    std::vector<int> taps;
+    std::vector<engine::TapListKey> keys;
+    std::string error;
+    ASSERT_TRUE(engine::ReadTapList(Write(dir, "2\n40 key Escape\n50 key Enter # resume\n50\n90\n"), taps,
+                                    keys, &error))
+        << error;
+    EXPECT_EQ(taps, (std::vector<int>{2, 50, 90}));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].frame, 40);
+    EXPECT_EQ(keys[0].key, engine::Key::Escape);
+    EXPECT_EQ(keys[1].key, engine::Key::Enter);
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"5 key\n", "line 1: expected one frame number, or <frame> key <Name>"},
+          Case{"5 key Nope\n", "line 1: unknown key 'Nope'"}, Case{"5 key Enter Enter\n", "line 1: expected"},
+          Case{"5 tap\n", "line 1: expected"}, Case{"9 key Enter\n4 key Enter\n", "line 2: a key's frame"},
+          Case{"0 key Enter\n", "line 1: a key's frame"}}) {
+        EXPECT_FALSE(engine::ReadTapList(Write(dir, c.text), taps, keys, &error)) << c.text;
+        EXPECT_TRUE(taps.empty() && keys.empty()) << c.text;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}

@@ -9,8 +9,10 @@
 #include "engine/platform/AchievementsService.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/RunStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/level/RunGhost.h"
 #include "game/menu/MainMenu.h"
 #include "game/services/SavingScript.h"
 
@@ -83,6 +85,22 @@ TEST(SettingsSwitches, TheMusicSwitchStopsAndStartsTheMenuMusic) {
 
 // ---- the reset -----------------------------------------------------------------------------------
 
+// The ghost switch is a setting beside the sound switches, kept under its own key, through a reset.
+TEST(SettingsSwitches, TheGhostSwitchFlipsItsSettingAndOutlivesAProgressReset) {
+    MenuFixture m;
+    OpenSettings(m);
+    EXPECT_TRUE(m.settings->ghostSwitch());  // on until switched off
+    m.settings->ToggleGhost();
+    m.Frame();
+    engine::KeyValueStore& kv = engine::KeyValueStore::Current();
+    EXPECT_EQ(kv.GetInt(game::RunGhost::kSwitchKey, -1), 0);
+    EXPECT_FALSE(game::RunGhost::SwitchOn());
+    m.settings->ResetProgress();
+    m.Frame();
+    EXPECT_EQ(kv.GetInt(game::RunGhost::kSwitchKey, -1), 0);
+    EXPECT_FALSE(game::RunGhost::SwitchOn());
+}
+
 TEST(SettingsReset, TheQuestionOpensOverTheCircleAndCloses) {
     MenuFixture m;
     OpenSettings(m);
@@ -129,6 +147,7 @@ TEST(SettingsReset, TheResetForgetsProgressKeepsTheSwitchesAndBootsAgain) {
     m.store->lastCompletedStage = 3;
     m.store->Save();
     engine::AchievementsService::Current().ReportProgress("achievement_first_stage", 100, nullptr);
+    engine::RunStore::Current().Put(3, 1800, "a best run");
     m.Frame();
     m.Tap(MenuFixture::CentreOf(m.resetButton));
     m.Tap(MenuFixture::CentreOf(m.resetYes));
@@ -144,7 +163,8 @@ TEST(SettingsReset, TheResetForgetsProgressKeepsTheSwitchesAndBootsAgain) {
     EXPECT_FALSE(kv.HasKey("LevelsState3"));
     EXPECT_EQ(kv.GetInt("SoundON", -1), 0);
     EXPECT_EQ(kv.GetInt("MusicON", -1), 0);
-    EXPECT_EQ(m.engine->activeScene().buildIndex(), 0);  // the boot scene, at once
+    EXPECT_EQ(engine::RunStore::Current().Find(3), nullptr);  // best times are progress too
+    EXPECT_EQ(m.engine->activeScene().buildIndex(), 0);       // the boot scene, at once
     bool kept = false;
     for (const auto& a : engine::AchievementsService::Current().achievements())
         kept = kept || (a.id == "achievement_first_stage" && a.completed);
