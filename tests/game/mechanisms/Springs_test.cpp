@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AllocationCounter.h"
 #include "MechanismsSupport.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/level/SpringController.h"
@@ -99,4 +100,21 @@ TEST(Spring, ASecondLaunchWithinTheSecondEndsThePoseOneSecondAfterTheFirst) {
     EXPECT_FALSE(pad.anim->GetBool("Up"));
     f.Seconds(0.5f);  // the second routine ends too, setting the pose off again
     EXPECT_FALSE(pad.anim->GetBool("Up"));
+}
+
+TEST(Spring, LaunchesAndTheEndsOfTheirPosesAllocateNothing) {
+    LevelFixture f;
+    SpringPad pad = AddSpring(f, {400, 3}, {16, 6});
+    f.Activate();
+    f.Frame();
+    alloccount::Start();
+    pad.spring->StartAnim();
+    f.Seconds(0.5f);
+    pad.spring->StartAnim();
+    f.Seconds(1.1f);
+    pad.spring->StartAnim();
+    f.Seconds(1.1f);
+    const long allocations = alloccount::Stop();
+    EXPECT_FALSE(pad.anim->GetBool("Up"));
+    EXPECT_EQ(allocations, 0);
 }
