@@ -10,9 +10,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/EngineModules.h"
 #include "engine/core/ContentLocator.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"

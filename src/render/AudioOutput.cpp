@@ -7,17 +7,17 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #if QUICKHOP_HAS_ALSA
-#include <alsa/asoundlib.h>
-
 #include <cstdarg>
 #include <cstdio>
+
+#include <alsa/asoundlib.h>
 #endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/synth/Synth.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace render {
 

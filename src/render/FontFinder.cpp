@@ -1,10 +1,10 @@
 #include "render/FontFinder.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cctype>
 #include <memory>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 namespace render {
 namespace {

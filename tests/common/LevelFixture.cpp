@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Camera.h"
-#include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/Registration.h"
 #include "game/camera/CameraMovement.h"
 #include "game/camera/ScreenShake.h"
 #include "game/hud/UI.h"
@@ -30,7 +31,6 @@
 #include "game/level/ParticleController.h"
 #include "game/level/PortalController.h"
 #include "game/player/PlayerController.h"
-#include "game/Registration.h"
 #include "game/services/SavingScript.h"
 
 namespace level_test {

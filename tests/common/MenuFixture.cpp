@@ -5,18 +5,18 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/input/Input.h"
+#include "engine/EngineModules.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
-#include "engine/EngineModules.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SpriteRenderer.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"

@@ -1,11 +1,11 @@
 #pragma once
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <sqlite3.h>
 
 namespace testing_support {
 

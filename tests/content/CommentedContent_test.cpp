@@ -3,8 +3,6 @@
 // build list all go through the one content reader, which allows the comments content/README.md
 // promises. A copy of the folder per test, so nothing is written into the source tree.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/EngineModules.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/synth/SoundRecipe.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"

@@ -1,13 +1,12 @@
-#include "engine/level/ContentCheck.h"
-
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "engine/EngineModules.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
-#include "game/Registration.h"
+#include "engine/level/ContentCheck.h"
 #include "game/ContentRules.h"
+#include "game/Registration.h"
 
 // Every scene, level and prefab of the real content folder loads and keeps the game's rules.
 TEST(Content, EverySceneLevelAndPrefabLoads) {

@@ -1,14 +1,14 @@
 // The enemies' showcase meadow (content/levels/enemies.json) left running with the rabbit waiting at
 // its start: the real prefabs keep to their beats, turn each other, keep their rhythm, and the
 // barrels go round their shelf, gap, wall and sink without jamming.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include <gtest/gtest.h>
+
 #include "engine/EngineModules.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"

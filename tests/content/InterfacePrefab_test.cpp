@@ -3,17 +3,17 @@
 // the interface code fires, and in a small level the buttons work through the EventSystem with
 // taps at their pixel rectangles.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
@@ -26,9 +26,9 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/Registration.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
-#include "game/Registration.h"
 #include "game/services/SavingScript.h"
 
 namespace {

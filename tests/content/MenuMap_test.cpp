@@ -1,14 +1,13 @@
-#include "game/menu/MapCheck.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include <gtest/gtest.h>
+
 #include "engine/EngineModules.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "game/Registration.h"
+#include "game/menu/MapCheck.h"
 
 // The menu scene's map: a flag for every level at its waypoint, a stage counter per world, ten
 // rest positions and ten medals (what contentcheck reports too).

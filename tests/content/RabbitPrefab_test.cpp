@@ -1,10 +1,10 @@
 // The rabbit prefab (content/prefabs/Rabbit.json) as the world tuning sets it: on flat ground a
 // jump rises about two and a half tiles and carries the rabbit about sixty units, a double jump
 // at the top of the first about five tiles. Levels are built to these figures (gaps, ledges).
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include <gtest/gtest.h>
 
 #include "common/LevelFixture.h"
 #include "game/player/PlayerController.h"

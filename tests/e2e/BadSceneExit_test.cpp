@@ -1,13 +1,13 @@
 // A scene file the game cannot use ends the executable with status 2 and one line naming the file,
 // with or without a window: never an abort, a crash or a window left to open on nothing.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ProcessRunner.h"
 

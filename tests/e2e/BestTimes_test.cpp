@@ -1,12 +1,12 @@
 // Level 2 played to its portal several times in one run of the game (in-memory stores): the run's
 // time, the best kept in the run store, the end-of-level panel's "New best!", and the stored run
 // replayed to the same time and the same end.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "LevelSession.h"

@@ -2,11 +2,11 @@
 // pursuer's chase to its stop mark, the seal's firing and death scene, the boar's patrol, charge
 // and pen under the arena's wide view, the bulldog's stack and defeat scene at its viewpoint; and
 // none of their running frames allocates (the counting allocator the benchmarks use).
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "LevelSession.h"

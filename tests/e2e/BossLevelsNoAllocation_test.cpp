@@ -5,10 +5,10 @@
 // frames that belong to others: the start tap's (the level wakes), a stomp's (its first achievement
 // is the stomp rule's), those in which the rabbit lies dead (its death and the game-over panel) and
 // the portal's.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "LevelSession.h"

@@ -2,13 +2,13 @@
 // patrolling walker, rolling barrel or sliding saw may reach it there. For every checkpoint of every
 // level in the build list the rabbit is stood at the flag as a continue leaves it and watched,
 // untapped, for long enough that every patrol has turned a few times.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "LevelSession.h"
 #include "engine/core/Engine.h"

@@ -1,15 +1,14 @@
 // What the quickhop executable says on the terminal: only what a player has to act on. The debug
 // log goes to quickhop.log in the data folder (and to the terminal too with --verbose), ALSA's own
 // complaints about a missing sound card included; --help names the levels this build has.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ProcessRunner.h"
 #include "engine/core/Engine.h"

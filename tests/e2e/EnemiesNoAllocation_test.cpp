@@ -1,9 +1,9 @@
 // Level 4 left standing at its start: walkers patrol, the spike enemy keeps its rhythm, the saw
 // runs and the spawner throws barrels that roll, drop, turn and sink, over and over. None of these
 // running frames may allocate (the counting allocator the benchmarks use).
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "LevelSession.h"

@@ -2,13 +2,13 @@
 // that stand for machines with other fonts, or none.
 #include "render/FontFinder.h"
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
 
 namespace fs = std::filesystem;
 using render::FontFinder;

@@ -2,10 +2,10 @@
 // play runs the same frames (one physics step each) as a replay.
 #include "render/FrameClock.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 using render::FrameClock;
 

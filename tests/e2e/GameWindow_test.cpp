@@ -1,11 +1,6 @@
 // The window front end in this process, on SDL's offscreen video driver: SDL events in, engine
 // input, pause and captures out.
 #include "render/GameWindow.h"
-#include "render/WindowSettings.h"
-
-#include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <atomic>
 #include <cstddef>
@@ -14,25 +9,28 @@
 #include <new>
 #include <set>
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include "AllocationCounter.h"
 #include "Picture.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/Camera.h"
-#include "engine/physics/DebugDraw.h"
+#include "engine/EngineModules.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/synth/SynthClipLoader.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputActions.h"
+#include "engine/physics/DebugDraw.h"
 #include "engine/platform/Application.h"
-#include "engine/core/Screen.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -41,6 +39,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "render/WindowSettings.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

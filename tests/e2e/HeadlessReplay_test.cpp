@@ -1,14 +1,14 @@
 // `quickhop --headless --level N --taps FILE` replays a recorded run without a window: exit 0 at
 // the portal, 1 without, 2 for a command it cannot run; a line says the frame, the keys and the
 // carrots, the next the run's time; the player's progress is left alone.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "LevelSession.h"
 #include "ProcessRunner.h"

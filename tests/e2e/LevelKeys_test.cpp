@@ -1,10 +1,10 @@
 // Level 1 played with the keyboard alone and with a game controller alone: every tap of the
 // recorded run is a key, the tutorial window, the end-of-level panel and the rating window are
 // pressed with the same key, and the run ends on the map.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "LevelSession.h"
 #include "engine/core/Engine.h"

@@ -1,17 +1,16 @@
 // The level map tool draws a whole level with a recorded run over it.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include "Picture.h"
-#include "engine/core/Resources.h"
 #include "ProcessRunner.h"
+#include "engine/core/Resources.h"
 
 TEST(LevelMap, DrawsTheWholeLevelWithItsRecordedRunOverIt) {
     const std::filesystem::path dir =

@@ -7,28 +7,28 @@
 // (levelN.death.taps). A new level joins by its build-list entry and its tap lists alone; a level
 // file (content/levels/levelN.json) made before the levels ahead of it are in the build list is
 // played from its file, with the same tap lists.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <ostream>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "LevelSession.h"
+#include "engine/core/ContentReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AchievementsService.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
-#include "engine/core/ContentReader.h"
-#include "engine/core/Resources.h"
 #include "game/services/GPGContainer.h"
 #include "game/services/SavingScript.h"
 

@@ -2,12 +2,12 @@
 // A high jump, a drop or a shaft whose floor leaves the view leaves the rabbit hanging in an empty
 // sky, and the player cannot see where it will land. The ground is any "Floor" the view shows below
 // the rabbit's feet: a floor, or the wall of a cliff the rabbit rises or falls beside.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "LevelSession.h"
 #include "engine/core/Camera.h"

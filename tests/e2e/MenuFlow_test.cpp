@@ -1,8 +1,6 @@
 // The real menu scene, played headless from the boot scene as the game starts: taps, keys and a
 // game controller from the start screen to the map and into a level, the way back from a level,
 // and what the map shows for stored progress.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -10,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "AllocationCounter.h"
 #include "LevelSession.h"
+#include "engine/EngineModules.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"

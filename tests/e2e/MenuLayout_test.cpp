@@ -2,12 +2,12 @@
 // every world's landscape fills the whole view, the flags, signs and marker stand clear of the
 // interface bars and inside the view, and on a 1280-pixel screen every touch target is at least
 // 48 pixels.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "LevelSession.h"
 #include "engine/core/Camera.h"
@@ -15,9 +15,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/menu/ScrollRectScript.h"

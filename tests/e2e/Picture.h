@@ -1,11 +1,11 @@
 #pragma once
 // A PNG read back for checking what was drawn.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdint>
 #include <set>
 #include <string>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 struct Pixel {
     int r, g, b;

@@ -1,16 +1,15 @@
 #include "render/ScreenshotWriter.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "e2e/Picture.h"
 

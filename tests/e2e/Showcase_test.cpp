@@ -1,16 +1,15 @@
 // Runs the real executable in a virtual display and checks the picture it draws.
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <set>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include "LevelSession.h"
 #include "Picture.h"

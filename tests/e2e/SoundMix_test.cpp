@@ -3,8 +3,6 @@
 // the mixer sums its channels (each clip times its source's volume). The mix keeps headroom: no
 // sample reaches full scale, however the effects land on the music. And the end of a level is
 // never silent: the jingle follows the portal at once.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +10,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "LevelSession.h"
 #include "engine/audio/AudioSystem.h"

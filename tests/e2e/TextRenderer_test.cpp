@@ -1,13 +1,12 @@
 // Text faces as the renderer opens them, on SDL's offscreen video driver.
 #include "render/TextRenderer.h"
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "render/FontFinder.h"
 #include "render/SpriteBatch.h"

@@ -1,11 +1,10 @@
 #include "render/TextureAtlas.h"
 
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <memory>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 using render::AtlasRegion;
 using render::TextureAtlas;

@@ -2,11 +2,10 @@
 // uses to the largest a software centre does.
 #include "render/WindowIcon.h"
 
-#include <gtest/gtest.h>
+#include <string>
 
 #include <SDL.h>
-
-#include <string>
+#include <gtest/gtest.h>
 
 namespace {
 

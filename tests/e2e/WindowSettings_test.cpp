@@ -1,9 +1,9 @@
 #include "render/WindowSettings.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 

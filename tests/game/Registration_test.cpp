@@ -1,14 +1,13 @@
 #include "game/Registration.h"
 
-#include <gtest/gtest.h>
-
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 #include <typeindex>
+
+#include <cxxabi.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/Reflection.h"
 

@@ -3,23 +3,23 @@
 // replaying short clips. Prints the time per frame, the simulated-to-real-time ratio and the heap
 // allocations per frame in steady play (which must be 0).
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
-#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "BenchTable.h"
 #include "engine/anim/AnimationModule.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioClip.h"
-#include "AllocationCounter.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -8,29 +8,29 @@
 // Our side is measured twice: the physics layer alone (game-like calls + Physics2D ray casts +
 // PhysicsWorld::FixedStep, i.e. sync, step, write-back and dispatch), and full engine frames
 // (a behaviour doing the same work in FixedUpdate, one fixed step per frame).
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <box2d/box2d.h>
 
 #include "AllocationCounter.h"
 #include "BenchTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Time.h"
 
 // Counts C++ heap allocations (tools/alloccount), to show that steady steps of our layer make none.
 

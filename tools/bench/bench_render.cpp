@@ -3,40 +3,28 @@
 // of level 2 played by its recorded tap list (scrolling terrain, pickups, HUD); then the menu's
 // world map of 54 flags at 1920×1080, its marker walking world by world to the last one while the
 // map glides after it. Needs a display: without one it runs itself again under xvfb-run.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
-#include "BenchTable.h"
-#include "engine/anim/AnimationModule.h"
-#include "BenchTable.h"
-#include "engine/audio/AudioModule.h"
-#include "BenchTable.h"
-#include "engine/audio/synth/SynthClipLoader.h"
-#include "BenchTable.h"
-#include "engine/core/Engine.h"
+#include <unistd.h>
+
 #include "BenchTable.h"
 #include "engine/EngineModules.h"
-#include "BenchTable.h"
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/synth/SynthClipLoader.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
-#include "BenchTable.h"
 #include "engine/core/Resources.h"
-#include "BenchTable.h"
 #include "engine/core/Scene.h"
-#include "BenchTable.h"
 #include "engine/core/SceneLoader.h"
-#include "BenchTable.h"
 #include "engine/core/SceneManager.h"
-#include "BenchTable.h"
 #include "engine/core/SpriteRenderer.h"
-#include "BenchTable.h"
 #include "engine/input/Input.h"
-#include "BenchTable.h"
 #include "engine/input/TapList.h"
 #include "game/Registration.h"
 #include "render/GameWindow.h"

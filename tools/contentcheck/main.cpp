@@ -6,15 +6,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/EngineModules.h"
 #include "engine/core/ContentLocator.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/level/ContentCheck.h"
-#include "game/Registration.h"
 #include "game/ContentRules.h"
+#include "game/Registration.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Checks that every scene, level and prefab of the game loads."};

@@ -7,11 +7,7 @@
 // is made from content/ by tools/fuzz/run-content-fuzzer, which gives each file its kind byte.
 // Every reader must answer bad text with an error message: any crash, sanitizer report, hang or
 // runaway allocation is a finding.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,13 +18,16 @@
 #include <string_view>
 #include <vector>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "engine/EngineModules.h"
 #include "engine/anim/AnimJson.h"
 #include "engine/anim/AnimationClip.h"
-#include "engine/core/ContentReader.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/synth/SoundRecipe.h"
 #include "engine/audio/synth/Synth.h"
+#include "engine/core/ContentReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"

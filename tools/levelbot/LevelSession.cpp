@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "engine/EngineModules.h"
+#include "engine/core/ContentReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/ContentReader.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"

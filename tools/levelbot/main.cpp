@@ -44,9 +44,6 @@
 // tutorial window) gets it at once. When every candidate dies, the decision is made again looking
 // less far ahead; when that fails too, the last tap is dropped and refused from then on. It gives up
 // at a frame, decision or time limit and prints the taps it has.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -58,6 +55,8 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "LevelSession.h"
 #include "Route.h"

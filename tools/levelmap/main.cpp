@@ -15,10 +15,6 @@
 //   - each key taken: a gold diamond;  each checkpoint reached: a green flag;
 //   - each death: a red cross;         the portal reached: a magenta ring.
 // A line at the top left names the level and sums the run up (frames, taps, keys, carrots, deaths).
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +24,9 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <nlohmann/json.hpp>
 
 #include "LevelSession.h"

@@ -10,8 +10,6 @@
 //   soak [--hours H] [--seed S] [--margin-mb M]
 //
 // H defaults to one simulated hour per level. The run is deterministic for a seed.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include "LevelSession.h"
 #include "engine/core/Engine.h"

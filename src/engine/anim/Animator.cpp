@@ -1,17 +1,14 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/core/SpriteRenderer.h"
-#include "engine/core/Transform.h"
-
-#include "engine/core/FieldTraits.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SpriteRenderer.h"
 #include "engine/core/Transform.h"
 
 namespace engine {

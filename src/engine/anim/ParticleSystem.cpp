@@ -1,16 +1,15 @@
 #include "engine/anim/ParticleSystem.h"
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/ParticleSimulation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 
 namespace engine {

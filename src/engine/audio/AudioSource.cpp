@@ -1,15 +1,14 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <atomic>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 namespace {

@@ -1,12 +1,11 @@
 #include "engine/core/Camera.h"
 
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Screen.h"
 
 namespace engine {

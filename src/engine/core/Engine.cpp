@@ -1,13 +1,12 @@
 #include "engine/core/Engine.h"
 
-#include "engine/core/RoutineFrames.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/RoutineFrames.h"
 #include "engine/core/Time.h"
 
 namespace engine {

@@ -11,8 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Object.h"
-#include "engine/core/TypeBuilderFwd.h"
 #include "engine/core/Range.h"
+#include "engine/core/TypeBuilderFwd.h"
 
 namespace engine {
 

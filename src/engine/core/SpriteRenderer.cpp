@@ -1,11 +1,10 @@
 #include "engine/core/SpriteRenderer.h"
 
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 
+#include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 namespace {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/input/InputActions.h"
 #include "engine/core/Screen.h"
+#include "engine/input/InputActions.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/physics/BoxCollider2D.h"
 
+#include <cmath>
+
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
-
-#include <cmath>
 
 namespace engine {
 

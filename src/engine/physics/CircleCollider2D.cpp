@@ -1,10 +1,10 @@
 #include "engine/physics/CircleCollider2D.h"
 
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 

@@ -1,9 +1,8 @@
 #include "engine/physics/Physics2D.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
-
-#include "engine/core/Camera.h"
 
 namespace engine {
 

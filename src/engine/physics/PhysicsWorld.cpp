@@ -1,7 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include "engine/input/Input.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Range.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"

@@ -1,10 +1,9 @@
 #include "engine/physics/Rigidbody2D.h"
 
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include <box2d/box2d.h>
 
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -3,8 +3,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/physics/PhysicsRefusals.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsRefusals.h"
 
 class b2Body;
 

@@ -1,9 +1,9 @@
 #include "engine/platform/AchievementsService.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <sqlite3.h>
 
 #include "engine/core/ContentReader.h"
 #include "engine/core/Log.h"

@@ -1,15 +1,14 @@
 #include "engine/platform/AnalyticsService.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"

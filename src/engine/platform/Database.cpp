@@ -1,7 +1,5 @@
 #include "engine/platform/Database.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,6 +10,8 @@
 #include <map>
 #include <system_error>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 

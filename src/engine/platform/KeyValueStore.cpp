@@ -1,9 +1,9 @@
 #include "engine/platform/KeyValueStore.h"
 
-#include <sqlite3.h>
-
 #include <bit>
 #include <limits>
+
+#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Database.h"

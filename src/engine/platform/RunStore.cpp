@@ -1,8 +1,8 @@
 #include "engine/platform/RunStore.h"
 
-#include <sqlite3.h>
-
 #include <limits>
+
+#include <sqlite3.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Database.h"

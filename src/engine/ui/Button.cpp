@@ -1,13 +1,12 @@
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/UILayout.h"
 
 namespace engine {

@@ -1,9 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
-
-#include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UILayout.h"

@@ -1,10 +1,10 @@
 #include "engine/ui/CanvasScaler.h"
 
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 

@@ -1,15 +1,14 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/input/Input.h"
-
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/input/InputActions.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputActions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/ScrollRect.h"

@@ -1,9 +1,8 @@
 #include "engine/ui/FocusScope.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
-
-#include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 

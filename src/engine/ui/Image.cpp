@@ -1,9 +1,9 @@
 #include "engine/ui/Image.h"
 
+#include <algorithm>
+
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
-
-#include <algorithm>
 
 namespace engine {
 

@@ -4,7 +4,6 @@
 
 namespace engine {
 
-void RectMask2D::Reflect(TypeBuilder<RectMask2D>&) {
-}
+void RectMask2D::Reflect(TypeBuilder<RectMask2D>&) {}
 
 }  // namespace engine

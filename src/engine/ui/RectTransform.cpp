@@ -1,9 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UILayout.h"
 

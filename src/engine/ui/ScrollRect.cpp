@@ -1,12 +1,11 @@
 #include "engine/ui/ScrollRect.h"
 
-#include "engine/core/FieldTraits.h"
-#include "engine/core/Reflection.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
 

@@ -1,10 +1,9 @@
 #include "engine/ui/UISystem.h"
 
-#include "engine/input/Input.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"

@@ -1,8 +1,8 @@
 #include "game/enemies/Enemy2LegController.h"
 
-#include "engine/core/FieldTraits.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "game/player/PlayerController.h"
 

@@ -1,8 +1,8 @@
 #include "game/enemies/Enemy3Controller.h"
 
-#include "engine/core/FieldTraits.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/physics/Collision2D.h"
 #include "game/enemies/StompRule.h"
 #include "game/player/PlayerController.h"

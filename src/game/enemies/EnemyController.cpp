@@ -1,8 +1,8 @@
 #include "game/enemies/EnemyController.h"
 
-#include "engine/core/FieldTraits.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"

@@ -1,7 +1,7 @@
 #include "game/enemies/SawController.h"
 
-#include "engine/core/FieldTraits.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/Time.h"
 
 namespace game {

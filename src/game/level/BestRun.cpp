@@ -1,11 +1,11 @@
 #include "game/level/BestRun.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include <zlib.h>
 
 #include "engine/input/InputScript.h"
 #include "engine/platform/RunStore.h"

@@ -66,8 +66,8 @@ std::string At(const engine::Bounds& b) {
 
 }  // namespace
 
-void LevelContentRules::HazardsInSight(const std::string& file, int /*buildIndex*/, const engine::Scene& scene,
-                                       std::vector<std::string>& problems) {
+void LevelContentRules::HazardsInSight(const std::string& file, int /*buildIndex*/,
+                                       const engine::Scene& scene, std::vector<std::string>& problems) {
     std::vector<Part> hazards, decorations;
     for (const auto& obj : scene.objects()) {
         engine::GameObject& o = *obj;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputActions.h"
 #include "engine/platform/AchievementsService.h"
 #include "engine/ui/Button.h"
@@ -28,7 +29,6 @@
 #include "game/services/SavingScript.h"
 #include "game/services/SoundManager.h"
 #include "game/services/ZoomingCircleController.h"
-#include "engine/input/Input.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldTraits.h"
-#include "engine/input/Input.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/ScrollRectScript.h"

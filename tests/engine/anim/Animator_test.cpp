@@ -1,8 +1,8 @@
 #include "engine/anim/Animator.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "AnimTestSupport.h"
 #include "engine/anim/AnimatorSystem.h"

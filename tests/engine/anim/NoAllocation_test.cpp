@@ -2,11 +2,11 @@
 // steady play must not allocate. The global allocation functions of this test program are
 // counting ones (tools/alloccount; they count only while a counter is armed).
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "AnimTestSupport.h"

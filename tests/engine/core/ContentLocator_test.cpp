@@ -1,12 +1,12 @@
 #include "engine/core/ContentLocator.h"
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
 
 using engine::ContentLocator;
 namespace fs = std::filesystem;

@@ -1,11 +1,11 @@
 #include "engine/core/ContentReader.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using engine::ContentReader;
 using Json = ContentReader::Json;

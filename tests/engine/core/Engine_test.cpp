@@ -1,18 +1,17 @@
 #include "engine/core/Engine.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "common/Recorder.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-
-#include <functional>
-#include <utility>
 
 using namespace engine;
 using testing_support::Recorder;

@@ -1,11 +1,11 @@
 #include "engine/core/Resources.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

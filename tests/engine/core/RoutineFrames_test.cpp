@@ -1,9 +1,9 @@
 #include "engine/core/RoutineFrames.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "engine/core/Behaviour.h"

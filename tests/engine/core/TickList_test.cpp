@@ -1,9 +1,9 @@
 #include "engine/core/TickList.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 

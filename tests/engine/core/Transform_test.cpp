@@ -1,8 +1,8 @@
 #include "engine/core/Transform.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 

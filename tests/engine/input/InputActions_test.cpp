@@ -1,12 +1,11 @@
 #include "engine/input/InputActions.h"
 
-#include "engine/input/Input.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-
-#include <vector>
+#include "engine/input/Input.h"
 
 using namespace engine;
 

@@ -1,13 +1,13 @@
 #include "engine/input/InputScript.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
-#include "engine/input/InputActions.h"
 #include "engine/core/Screen.h"
+#include "engine/input/InputActions.h"
 
 using namespace engine;
 

@@ -1,6 +1,7 @@
+#include "engine/input/TapList.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/input/TapList.h"
 #include "engine/platform/ScopedDataDir.h"
 
 namespace {

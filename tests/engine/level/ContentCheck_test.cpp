@@ -4,8 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/level/LevelFixtures.h"
 
 using namespace engine;

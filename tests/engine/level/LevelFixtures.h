@@ -1,11 +1,11 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include <gtest/gtest.h>
+
 #include "engine/EngineModules.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"

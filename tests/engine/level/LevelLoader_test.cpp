@@ -8,9 +8,9 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SpriteRenderer.h"
+#include "engine/core/Time.h"
 #include "engine/level/LevelFixtures.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/core/Time.h"
 
 using namespace engine;
 using namespace level_test;

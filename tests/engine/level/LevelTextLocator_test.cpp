@@ -1,8 +1,8 @@
 #include "engine/level/LevelTextLocator.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 

@@ -1,16 +1,16 @@
 #include "engine/level/LevelTileMerge.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Time.h"
 
 using namespace engine;
 

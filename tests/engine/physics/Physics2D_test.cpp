@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/core/Time.h"
 
 using namespace engine;
 using namespace physics_test;

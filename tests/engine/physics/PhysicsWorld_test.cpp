@@ -1,15 +1,15 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/physics/PhysicsTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsTestSupport.h"
 
 using namespace engine;
 using namespace physics_test;

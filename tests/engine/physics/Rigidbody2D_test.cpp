@@ -1,15 +1,15 @@
 #include "engine/physics/Rigidbody2D.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsTestSupport.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsTestSupport.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 using namespace physics_test;

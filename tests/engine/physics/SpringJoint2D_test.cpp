@@ -1,12 +1,12 @@
 #include "engine/physics/SpringJoint2D.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsTestSupport.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsTestSupport.h"
 
 using namespace engine;
 using namespace physics_test;

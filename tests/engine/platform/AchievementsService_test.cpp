@@ -1,8 +1,8 @@
 #include "engine/platform/AchievementsService.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
 #include "engine/core/Log.h"

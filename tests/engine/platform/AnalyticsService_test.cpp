@@ -1,10 +1,10 @@
 #include "engine/platform/AnalyticsService.h"
 
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/ScopedDataDir.h"

@@ -1,8 +1,8 @@
 #include "engine/platform/Application.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"

@@ -1,17 +1,17 @@
 #include "engine/platform/KeyValueStore.h"
 
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <random>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/Recorder.h"
 #include "common/SmallDisk.h"

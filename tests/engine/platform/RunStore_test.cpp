@@ -1,14 +1,14 @@
 #include "engine/platform/RunStore.h"
 
+#include <chrono>
+#include <random>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <random>
-#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -1,11 +1,11 @@
 #include "engine/core/HeadlessRunner.h"
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "engine/core/SceneManager.h"
 #include "engine/scene/SceneFixtures.h"

@@ -1,18 +1,18 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "engine/EngineModules.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Reflection.h"

@@ -1,8 +1,8 @@
 #include "engine/core/SceneLoader.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -55,10 +55,12 @@ const BadFile kBadFiles[] = {
      "{file}: /objects/0/components/0/fields/numbers/1: wrong type: expected int, got string"},
     {"float beyond its range",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"speed": -1e39}}]}]})",
-     "{file}: /objects/0/components/0/fields/speed: number -1e+39 out of range: expected -1000000 to 1000000"},
+     "{file}: /objects/0/components/0/fields/speed: number -1e+39 out of range: expected -1000000 to "
+     "1000000"},
     {"int beyond its range",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"numbers": [1, 3000000000]}}]}]})",
-     "{file}: /objects/0/components/0/fields/numbers/1: number 3000000000 out of range: expected -2147483648 to "
+     "{file}: /objects/0/components/0/fields/numbers/1: number 3000000000 out of range: expected -2147483648 "
+     "to "
      "2147483647"},
     {"fraction for an int",
      R"({"objects": [{"components": [{"type": "Fixture", "fields": {"count": 2.5}}]}]})",

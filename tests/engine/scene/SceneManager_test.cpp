@@ -1,9 +1,9 @@
 #include "engine/core/SceneManager.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "common/Recorder.h"
 #include "engine/core/Log.h"

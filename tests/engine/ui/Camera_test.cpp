@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "UiTestSupport.h"
+#include "engine/core/Engine.h"
 
 using namespace engine;
 using ui_test::ScreenGuard;

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "engine/ui/UISystem.h"
+#include <gtest/gtest.h>
+
 #include "UiTestSupport.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
 
 using namespace engine;
 using ui_test::MakeBox;

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
-#include "UiTestSupport.h"
 
 using namespace engine;
 using ui_test::MakeBox;

@@ -1,11 +1,11 @@
-#include "engine/input/Input.h"
 #include "engine/ui/FocusScope.h"
-
-#include <gtest/gtest.h>
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "UiTestSupport.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputActions.h"
 #include "engine/ui/UISystem.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/ui/UILayout.h"
 #include "UiTestSupport.h"
+#include "engine/ui/UILayout.h"
 
 using namespace engine;
 using ui_test::MakeCanvas;

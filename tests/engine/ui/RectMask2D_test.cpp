@@ -1,8 +1,8 @@
 #include "engine/ui/RectMask2D.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "engine/ui/UISystem.h"

@@ -1,12 +1,12 @@
-#include "engine/input/Input.h"
 #include "engine/ui/ScrollRect.h"
-
-#include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "UiTestSupport.h"
+#include "engine/input/Input.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/UISystem.h"

@@ -1,12 +1,13 @@
 // The second boss: its pool of 20 projectiles and the two-second rhythm, projectiles moving a fixed
 // step per frame and going home at a sink, the pause panel's cancel and restart, and the timed
 // death scene with its sounds and camera.
-#include <gtest/gtest.h>
+#include "game/bosses/Boss2Controller.h"
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "BossesSupport.h"
-#include "game/bosses/Boss2Controller.h"
 #include "game/bosses/Rainbow.h"
 #include "game/camera/CameraMovement.h"
 #include "game/camera/ScreenShake.h"

@@ -1,13 +1,14 @@
 // The third boss: what it sees, its anger and speed, turning at calm marks, the pen (lever, door,
 // camera) closing once, and its defeat.
-#include <gtest/gtest.h>
+#include "game/bosses/Boss3Controller.h"
 
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "../mechanisms/MechanismsSupport.h"
 #include "BossesSupport.h"
 #include "engine/core/Camera.h"
-#include "game/bosses/Boss3Controller.h"
 #include "game/camera/CameraMovement.h"
 #include "game/enemies/EnemyCheckers.h"
 #include "game/enemies/EnemyController.h"

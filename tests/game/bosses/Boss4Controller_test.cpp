@@ -1,13 +1,14 @@
 // The fourth boss's defeat scene: its order and timing (animations, sounds, music volume, shake),
 // the camera's flight to the arena's viewpoint and its zooms, the rabbit held still, and a barrel
 // stack that stays silent once the scene has begun.
-#include <gtest/gtest.h>
+#include "game/bosses/Boss4Controller.h"
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "../enemies/EnemiesSupport.h"
 #include "BossesSupport.h"
-#include "game/bosses/Boss4Controller.h"
 #include "game/camera/CameraMovement.h"
 #include "game/camera/ScreenShake.h"
 #include "game/enemies/BarrelsInstantiate.h"

@@ -2,11 +2,11 @@
 // checkpoints and scene triggers standing where projectiles fly, barrels roll or the pursuer flies.
 #include "game/bosses/BossContentRules.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

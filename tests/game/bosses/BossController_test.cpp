@@ -1,12 +1,13 @@
 // The pursuer: waiting for the start tap, keeping pace and closing to 80 units behind the rabbit,
 // its speed while the rabbit does not run right, coasting to a stop at the rabbit's death, the stop
 // mark with its speech box, and where a continue puts it.
-#include <gtest/gtest.h>
+#include "game/bosses/BossController.h"
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "BossesSupport.h"
-#include "game/bosses/BossController.h"
 #include "game/camera/CameraMovement.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"

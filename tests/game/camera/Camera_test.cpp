@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "engine/core/Camera.h"
 
 #include <cmath>
 
+#include <gtest/gtest.h>
+
 #include "common/LevelFixture.h"
-#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "game/camera/CameraMovement.h"
 #include "game/camera/ScreenShake.h"
 #include "game/camera/ZoomScaler.h"

@@ -1,10 +1,10 @@
 // Barrels and their spawner: the pool, the throw timing, pause and resume, sinks, turning only at
 // "Floor", rolling off ledges, and barrels broken by the rabbit.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "EnemiesSupport.h"
 #include "engine/core/Engine.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/LevelFixture.h"
+#include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/BoxCollider2D.h"

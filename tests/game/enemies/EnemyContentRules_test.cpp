@@ -2,11 +2,11 @@
 // the prefabs as they come.
 #include "game/enemies/EnemyContentRules.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -2,12 +2,12 @@
 // enemies), the edge lock, the one-frame-late turn in the velocity and the pause.
 #include "game/enemies/EnemyController.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "EnemiesSupport.h"
 #include "engine/core/Engine.h"

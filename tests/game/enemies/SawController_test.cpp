@@ -2,9 +2,9 @@
 // "Bounce" per approach, fired within 6 units of the border ahead.
 #include "game/enemies/SawController.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "EnemiesSupport.h"
 #include "engine/core/Engine.h"

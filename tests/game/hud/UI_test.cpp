@@ -1,18 +1,19 @@
-#include <gtest/gtest.h>
+#include "game/hud/UI.h"
 
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "common/LevelFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
 #include "game/services/SavingScript.h"
 

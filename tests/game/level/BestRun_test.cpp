@@ -1,9 +1,9 @@
 #include "game/level/BestRun.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/input/TapList.h"
 #include "engine/platform/ScopedDataDir.h"

@@ -1,9 +1,9 @@
 #include "game/level/LevelContentRules.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"

@@ -2,8 +2,8 @@
 
 #include "common/LevelFixture.h"
 #include "engine/anim/Animator.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/hud/UI.h"

@@ -1,8 +1,8 @@
 #include "game/level/LevelRules.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/EngineModules.h"
 #include "engine/core/Engine.h"

@@ -1,8 +1,8 @@
 #include "game/level/TapReplay.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/LevelFixture.h"
 #include "engine/core/GameObject.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "MechanismsSupport.h"
-#include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Time.h"
-#include "game/level/LeafChildScript.h"
 #include "common/MenuFixture.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/level/LeafChildScript.h"
 #include "game/level/LeavesController.h"
 #include "game/level/RopeChildScript.h"
 #include "game/menu/MainMenu.h"

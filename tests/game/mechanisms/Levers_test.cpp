@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "MechanismsSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "game/services/SavingScript.h"
-#include "game/services/SoundManager.h"
 #include "game/level/LeverController.h"
 #include "game/level/MovingPlatformController.h"
 #include "game/player/PlayerController.h"
+#include "game/services/SavingScript.h"
+#include "game/services/SoundManager.h"
 
 using level_test::LevelFixture;
 using mech_test::AddLever;

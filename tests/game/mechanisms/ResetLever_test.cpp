@@ -1,10 +1,11 @@
+#include "game/level/ResetLever.h"
+
 #include <gtest/gtest.h>
 
 #include "MechanismsSupport.h"
+#include "game/hud/UI.h"
 #include "game/level/LeverController.h"
 #include "game/level/MovingPlatformController.h"
-#include "game/level/ResetLever.h"
-#include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
 
 using level_test::LevelFixture;

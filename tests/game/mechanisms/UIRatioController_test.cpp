@@ -1,11 +1,13 @@
-#include <gtest/gtest.h>
+#include "game/hud/UIRatioController.h"
 
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "engine/EngineModules.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -17,7 +19,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Registration.h"
-#include "game/hud/UIRatioController.h"
 
 namespace {
 

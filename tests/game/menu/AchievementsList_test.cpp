@@ -1,8 +1,8 @@
 #include "game/menu/AchievementsList.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "common/MenuFixture.h"
 #include "engine/platform/AchievementsService.h"

@@ -1,9 +1,9 @@
 #include "game/menu/LevelSelectController.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/MenuFixture.h"
 #include "engine/anim/Animator.h"

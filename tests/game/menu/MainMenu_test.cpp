@@ -1,18 +1,18 @@
 #include "game/menu/MainMenu.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/MenuFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Camera.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/AchievementsService.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"

@@ -1,10 +1,10 @@
 #include "game/menu/MapCheck.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/MenuFixture.h"
 #include "game/menu/LevelSelectController.h"

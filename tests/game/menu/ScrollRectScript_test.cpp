@@ -1,8 +1,8 @@
 #include "game/menu/ScrollRectScript.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "common/MenuFixture.h"
 #include "engine/core/Camera.h"

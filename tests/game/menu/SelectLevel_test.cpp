@@ -1,16 +1,16 @@
 #include "game/menu/SelectLevel.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/MenuFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/core/Time.h"
-#include "engine/core/Screen.h"
 #include "game/menu/LevelSelectController.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/PlayerLvlSelectController.h"

@@ -1,8 +1,8 @@
 #include "game/menu/SettingsUI.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "common/MenuFixture.h"
 #include "engine/anim/Animator.h"

@@ -1,8 +1,8 @@
 #include "game/player/GroundState.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"

@@ -1,12 +1,11 @@
 #include "game/services/AchivementsManager.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"

@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include <gtest/gtest.h>
+
 #include "engine/EngineModules.h"
-#include "game/Registration.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "game/Registration.h"
 #include "game/services/LoadingSceneController.h"
 #include "game/services/SavingScript.h"
 #include "game/services/TempSceneController.h"

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
-#include "engine/EngineModules.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"

@@ -2,12 +2,12 @@
 // typo never turns into a silent waypoint, and a run from a checkpoint follows the lines after it.
 #include "Route.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "e2e/ProcessRunner.h"
 
@@ -63,7 +63,8 @@ TEST(Route, RefusesALineItCannotReadNamingFileAndLine) {
     const Case cases[] = {
         {"key 1 2\nwaypoint 3 4\nportal\n",
          "r.route:2: unknown kind 'waypoint' (wp x y, key x y, stomp NAME, checkpoint n or portal)"},
-        {"Key 1 2\nportal\n", "r.route:1: unknown kind 'Key' (wp x y, key x y, stomp NAME, checkpoint n or portal)"},
+        {"Key 1 2\nportal\n",
+         "r.route:1: unknown kind 'Key' (wp x y, key x y, stomp NAME, checkpoint n or portal)"},
         {"key 1\nportal\n", "r.route:1: key needs two numbers, x and y in world units"},
         {"wp\n", "r.route:1: wp needs two numbers, x and y in world units"},
         {"wp 1 y\n", "r.route:1: wp needs two numbers, x and y in world units"},
@@ -117,7 +118,8 @@ TEST(LevelbotRoute, ABadLineStopsTheBotWithItsPlace) {
     auto run = e2e::RunProcess({LEVELBOT_BINARY, "--level", "1", "--route", route, "--out",
                                 (dir / "out.taps").string(), "--jobs", "1"});
     EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_EQ(run.output, route + ":2: unknown kind 'kye' (wp x y, key x y, stomp NAME, checkpoint n or portal)\n");
+    EXPECT_EQ(run.output,
+              route + ":2: unknown kind 'kye' (wp x y, key x y, stomp NAME, checkpoint n or portal)\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.taps"));
     std::filesystem::remove_all(dir);
 }

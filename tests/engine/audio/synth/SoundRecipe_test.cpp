@@ -1,12 +1,12 @@
 #include "engine/audio/synth/SoundRecipe.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/synth/Synth.h"
 #include "engine/core/Resources.h"

@@ -1,9 +1,9 @@
 #include "engine/audio/synth/Synth.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Resources.h"
 
