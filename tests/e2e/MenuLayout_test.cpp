@@ -158,8 +158,8 @@ TEST(MenuLayout, TouchTargetsAreAtLeast48PixelsOnA1280PixelScreen) {
     for (engine::BoxCollider2D* c : colliders) {
         if (c->gameObject().name() == "Marker") continue;  // the marker is not tapped
         SCOPED_TRACE(c->gameObject().name());
-        EXPECT_GE(c->size.x * pixelsPerUnit, 48.0f);
-        EXPECT_GE(c->size.y * pixelsPerUnit, 48.0f);
+        EXPECT_GE(c->size->x * pixelsPerUnit, 48.0f);
+        EXPECT_GE(c->size->y * pixelsPerUnit, 48.0f);
         ++targets;
     }
     EXPECT_EQ(targets, 54 + 10);  // the flags and the world signs

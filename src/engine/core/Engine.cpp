@@ -29,6 +29,9 @@ Engine::Engine() {
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     persistent_->live_ = true;
     behaviours_.reserve(256);
+    updaters_.reserve(256);
+    fixedUpdaters_.reserve(256);
+    lateUpdaters_.reserve(256);
     pendingStart_.reserve(256);
     invokes_.reserve(64);
     coroutines_.reserve(64);
@@ -75,6 +78,23 @@ void Engine::RunFor(float seconds, float dt) {
     while (time_ < end) RunFrame(dt);
 }
 
+template <class Fn>
+void Engine::RunTick(std::vector<Behaviour*>& list, uint8_t tick, Fn step) {
+    // Behaviours woken during the pass take their first step in the next one.
+    const size_t n = list.size();
+    bool idle = false;
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b) continue;
+        if (!(b->tickMask_ & tick)) {
+            idle = true;
+            continue;
+        }
+        if (b->started_ && b->isActiveAndEnabled() && !b->destroyRequested()) step(*b);
+    }
+    if (idle) std::erase_if(list, [tick](Behaviour* b) { return b && !(b->tickMask_ & tick); });
+}
+
 void Engine::UpdateFrame(float dt) {
     inFrame_ = true;
     ++frameCount_;
@@ -99,13 +119,7 @@ void Engine::UpdateFrame(float dt) {
 
     // 3. Start, Update
     RunPendingStarts();
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && (b->tickMask_ & Behaviour::kTickUpdate) && b->started_ && b->isActiveAndEnabled() &&
-            !b->destroyRequested())
-            b->Update();
-    }
+    RunTick(updaters_, Behaviour::kTickUpdate, [](Behaviour& b) { b.Update(); });
 
     // 4. delayed calls and routines
     RunInvokes();
@@ -113,13 +127,7 @@ void Engine::UpdateFrame(float dt) {
     ForEachSystem([&](EngineSystem& s) { s.PreLateUpdate(dt); });
 
     // 5. LateUpdate
-    n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && (b->tickMask_ & Behaviour::kTickLate) && b->started_ && b->isActiveAndEnabled() &&
-            !b->destroyRequested())
-            b->LateUpdate();
-    }
+    RunTick(lateUpdaters_, Behaviour::kTickLate, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Engine::EndFrame() {
@@ -139,13 +147,7 @@ void Engine::EndFrame() {
 
 void Engine::RunFixedStep() {
     inFixed_ = true;
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && (b->tickMask_ & Behaviour::kTickFixed) && b->started_ && b->isActiveAndEnabled() &&
-            !b->destroyRequested())
-            b->FixedUpdate();
-    }
+    RunTick(fixedUpdaters_, Behaviour::kTickFixed, [](Behaviour& b) { b.FixedUpdate(); });
     ForEachSystem([&](EngineSystem& s) { s.FixedStep(fixedDeltaTime_); });
     inFixed_ = false;
 }
@@ -183,6 +185,9 @@ void Engine::AwakeComponent(Component& c) {
     c.awoken_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         behaviours_.push_back(b);
+        updaters_.push_back(b);
+        fixedUpdaters_.push_back(b);
+        lateUpdaters_.push_back(b);
         pendingStart_.push_back(b);
     }
     c.Awake();
@@ -321,6 +326,8 @@ void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component
         }
     }
     std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyRequested(); });
+    for (auto* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_})
+        std::erase_if(*list, [](Behaviour* b) { return b->destroyRequested(); });
     std::erase_if(pendingStart_, [](Behaviour* b) { return !b || b->destroyRequested(); });
 
     // Free the lone components.

@@ -176,6 +176,9 @@ private:
     bool Step(CoroutineRecord& r);  // resume once; false when finished or stopped
     void ProcessDestroys();
     void DestroyNow(std::vector<GameObject*>& objects, std::vector<Component*>& components);
+    /// One pass of a per-frame step (`tick` is its `Behaviour::kTick*` bit) over `list`.
+    template <class Fn>
+    void RunTick(std::vector<Behaviour*>& list, uint8_t tick, Fn step);
     void UnloadScene(Scene& scene);
     void ActivateScene(Scene& scene);
 
@@ -186,6 +189,9 @@ private:
     static constexpr size_t kNoTurn = static_cast<size_t>(-1);
     size_t systemTurn_ = kNoTurn;         // index of the system taking its turn, or kNoTurn
     std::vector<Behaviour*> behaviours_;  // every awoken behaviour, order of waking
+    // The same, each list without the behaviours found to have no such step of their own (the
+    // base's empty step clears its bit in `tickMask_`): the per-frame passes walk only these.
+    std::vector<Behaviour*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<InvokeRecord> invokes_;
     std::vector<CoroutineRecord> coroutines_;

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/GameObject.h"
 
@@ -10,6 +11,8 @@ Vec2 Rotate(Vec2 v, float degrees) {
     float r = degrees * kDeg2Rad, c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+// Serials of transform chains; transforms may be built on a scene loader thread.
+std::atomic<uint64_t> nextChainSerial{1};
 }  // namespace
 
 Transform::~Transform() {
@@ -85,8 +88,29 @@ Vec3 Transform::InverseTransformPoint(Vec3 p) const {
     return {div(v.x, s.x), div(v.y, s.y), div(p.z - o.z, s.z)};
 }
 
+void Transform::RefreshChain() const {
+    uint64_t parentSerial = 0;
+    if (parent_) {
+        parent_->RefreshChain();
+        parentSerial = parent_->chainSerial_;
+    }
+    if (chainSerial_ != 0 && chainVersion_ == version_ && chainParent_ == parent_ &&
+        chainParentSerial_ == parentSerial)
+        return;
+    chainSerial_ = nextChainSerial.fetch_add(1, std::memory_order_relaxed);
+    chainVersion_ = version_;
+    chainParent_ = parent_;
+    chainParentSerial_ = parentSerial;
+}
+
 Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    RefreshChain();
+    if (positionSerial_ != chainSerial_) {
+        position_ = parent_->TransformPoint(localPosition_);
+        positionSerial_ = chainSerial_;
+    }
+    return position_;
 }
 
 void Transform::SetPosition(Vec3 p) {

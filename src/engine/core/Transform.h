@@ -95,8 +95,20 @@ private:
     /// Adds `n` to the watch count below this transform and its ancestors.
     void AddWatchesBelow(int n);
 
+    /// Brings `chainSerial_` up to date with this transform's values and its ancestors'.
+    void RefreshChain() const;
+
     std::vector<Transform*> children_;
     TransformVersion version_;
+    // The world position of a child is worth keeping: it costs a rotation per ancestor. A serial
+    // (unique in the process) names each state of the chain of local values up to the root; the
+    // kept position holds while the serial does.
+    mutable uint64_t chainSerial_ = 0;
+    mutable uint32_t chainVersion_ = 0;  // this transform's version when the serial was given
+    mutable const Transform* chainParent_ = nullptr;
+    mutable uint64_t chainParentSerial_ = 0;
+    mutable uint64_t positionSerial_ = 0;  // the serial the kept position was found for
+    mutable Vec3 position_{};
     TransformWatch* watches_ = nullptr;  // the watches on this transform (a list through `next_`)
     uint32_t watchesBelow_ = 0;          // watches on this transform and every one below it
 };

@@ -9,7 +9,7 @@ public:
     static void Reflect(TypeBuilder<BoxCollider2D>& t);
     BoxCollider2D() : Collider2D(Kind::Box) {}
     /// Full width and height in the object's local units.
-    Vec2 size{1, 1};
+    ColliderField<Vec2> size = Vec2{1, 1};
 
     ColliderGeometry LocalGeometry(Vec2 scale) const override;
 };

@@ -9,7 +9,7 @@ public:
     static void Reflect(TypeBuilder<CircleCollider2D>& t);
     CircleCollider2D() : Collider2D(Kind::Circle) {}
     /// Radius in the object's local units.
-    float radius = 0.5f;
+    ColliderField<float> radius = 0.5f;
 
     ColliderGeometry LocalGeometry(Vec2 scale) const override;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/ColliderField.h"
 #include "engine/physics/PhysicsRefusals.h"
 
 class b2Body;
@@ -26,7 +27,8 @@ struct ColliderGeometry {
 /// Base of the 2D colliders. A collider on an object with a `Rigidbody2D` (on it or on the nearest
 /// parent that has one) moves with that body; a collider without one is static and follows its
 /// transform. The object's scale (lossy, absolute) scales the outline; a negative scale mirrors the
-/// offset. Designer fields may be changed at any time and take effect at the next physics step.
+/// offset. Designer fields may be changed at any time and take effect at the next physics step (they
+/// count their writes, so that the world looks them over only after one).
 /// Values Box2D cannot take (a NaN offset, a negative friction, an outline beyond the world's
 /// reach) are refused with a logged error and never reach it.
 class Collider2D : public Component, private TransformWatch {
@@ -34,13 +36,13 @@ public:
     enum class Kind : uint8_t { Box, Circle };
 
     /// A trigger reports overlaps (OnTriggerEnter2D / Exit2D) and never pushes anything.
-    bool isTrigger = false;
+    ColliderField<bool> isTrigger = false;
     /// Centre of the outline relative to the object, in the object's local units (scaled with it).
-    Vec2 offset{};
+    ColliderField<Vec2> offset = Vec2{};
     /// Friction coefficient, 0 or more (contacts use the geometric mean of both colliders).
-    float friction = 0.4f;
+    ColliderField<float> friction = 0.4f;
     /// Restitution 0..1 (contacts use the larger of both colliders).
-    float bounciness = 0.0f;
+    ColliderField<float> bounciness = 0.0f;
 
     Kind kind() const { return kind_; }
     /// Creation number, unique in the process: orders the two sides of a contact the same way in

@@ -361,7 +361,7 @@ ColliderGeometry BodyGeometry(const Collider2D& c, const Transform* bodyTransfor
     Vec3 s = t.lossyScale();
     ColliderGeometry g = c.LocalGeometry({s.x, s.y});
     if (!bodyTransform || bodyTransform == &t) return g;
-    Vec3 wc = t.TransformPoint({c.offset.x, c.offset.y, 0});
+    Vec3 wc = t.TransformPoint({c.offset->x, c.offset->y, 0});
     Vec3 bp = bodyTransform->position();
     float br = bodyTransform->rotation();
     g.center = Rotate({wc.x - bp.x, wc.y - bp.y}, -br);
@@ -413,8 +413,8 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
     const bool frictionOk = Finite(c.friction) && c.friction >= 0;
     c.refusals_.Check(frictionOk && Finite(c.bounciness), PhysicsRefusals::Settings, TypeName(c), &c,
                       "a negative or non-finite friction or bounciness");
-    fd.friction = frictionOk ? c.friction : 0.0f;
-    fd.restitution = Finite(c.bounciness) ? c.bounciness : 0.0f;
+    fd.friction = frictionOk ? c.friction.get() : 0.0f;
+    fd.restitution = Finite(c.bounciness) ? c.bounciness.get() : 0.0f;
     fd.isSensor = c.isTrigger;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&fd);
@@ -616,9 +616,19 @@ void PhysicsWorld::ColliderMoved(Collider2D& c) {
 
 void PhysicsWorld::SyncFields() {
     // Designer fields are plain members that game code may write at any time: every component is
-    // compared with what its Box2D side was built from (a few loads each, nothing more).
+    // compared with what its Box2D side was built from (a few loads each, nothing more). Collider
+    // fields count their changing writes, so the colliders are looked over only after one; a
+    // collider holding a NaN never equals what it was built from and keeps them looked over.
     for (Rigidbody2D* rb : bodies_) SyncBody(*rb, true, false);
-    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], true, false);
+    const uint64_t writes = ColliderFieldWrites();
+    if (writes == colliderWrites_) return;
+    bool unequal = false;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider2D& c = *colliders_[i];
+        SyncCollider(c, true, false);
+        unequal = unequal || !(c.built_ == c.built_);
+    }
+    if (!unequal) colliderWrites_ = writes;
 }
 
 void PhysicsWorld::SyncMoved() {
@@ -655,7 +665,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 Collider2D::BuiltInputs PhysicsWorld::InputsOf(const Collider2D& c) {
-    Vec2 size = c.kind() == Collider2D::Kind::Box ? static_cast<const BoxCollider2D&>(c).size
+    Vec2 size = c.kind() == Collider2D::Kind::Box ? static_cast<const BoxCollider2D&>(c).size.get()
                                                   : Vec2{static_cast<const CircleCollider2D&>(c).radius, 0};
     return {c.isTrigger, c.offset, size, c.friction, c.bounciness};
 }

@@ -42,8 +42,8 @@ std::string PathOf(const engine::GameObject& o) {
 Box BoxOf(const engine::BoxCollider2D& c) {
     const engine::Vec3 p = c.gameObject().transform().position();
     const engine::Vec3 s = c.gameObject().transform().lossyScale();
-    const float cx = p.x + c.offset.x * s.x, cy = p.y + c.offset.y * s.y;
-    const float hw = std::fabs(c.size.x * s.x) / 2, hh = std::fabs(c.size.y * s.y) / 2;
+    const float cx = p.x + c.offset->x * s.x, cy = p.y + c.offset->y * s.y;
+    const float hw = std::fabs(c.size->x * s.x) / 2, hh = std::fabs(c.size->y * s.y) / 2;
     return {cx - hw, cy - hh, cx + hw, cy + hh};
 }
 
@@ -225,7 +225,7 @@ void BossContentRules::Check(const engine::Scene& scene, const std::string& file
             const auto* barrel = t ? t->GetComponent<barrelController>() : nullptr;
             if (!barrel) continue;
             const auto* circle = t->GetComponent<engine::CircleCollider2D>();
-            const float r = circle ? circle->radius : 7.0f;
+            const float r = circle ? circle->radius.get() : 7.0f;
             dangers.push_back({"the barrels of \"" + PathOf(o) + "\"",
                                BarrelPath({p.x, p.y + 5.0f}, barrel->faceRight, r, floors, barrelSinks)});
         }

@@ -18,7 +18,7 @@ void Enemy2LegController::Update() {
     if (engine::BoxCollider2D* box = legCollider.get()) {
         const PlayerController* p = playerController.get();
         const float faceInt = p ? static_cast<float>(p->groundState.faceInt) : 1.0f;
-        box->offset.x = -kSideOffset * faceInt;
+        box->offset = engine::Vec2{-kSideOffset * faceInt, box->offset->y};
     }
     if (anim) anim->SetBool("Legstate", legstate);
 }

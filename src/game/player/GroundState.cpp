@@ -26,7 +26,7 @@ GroundState::GroundState(engine::GameObject* playerRef) : player(playerRef) {
         if (auto* coll = playerRef->GetComponent<engine::Collider2D>()) {
             engine::Bounds b = coll->bounds();
             width = b.extents.x + 0.1f;
-            height = b.extents.y + 0.2f - coll->offset.y;
+            height = b.extents.y + 0.2f - coll->offset->y;
         }
     }
     length = 2;

@@ -446,3 +446,70 @@ TEST(FindObjectOfType, AnEngineAfterAnotherFindsOnlyItsOwnObjects) {
     Engine second;
     EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
 }
+
+namespace {
+/// A behaviour with none of the per-frame steps.
+class NoSteps final : public Behaviour {};
+class UpdateOnly : public Behaviour {
+public:
+    UpdateOnly(std::vector<std::string>* log, std::string label) : log_(log), label_(std::move(label)) {}
+
+protected:
+    void Update() override { log_->push_back(label_ + ".Update"); }
+    std::vector<std::string>* log_;
+    std::string label_;
+};
+class UpdateAndLate final : public UpdateOnly {
+public:
+    using UpdateOnly::UpdateOnly;
+
+private:
+    void LateUpdate() override { log_->push_back(label_ + ".LateUpdate"); }
+};
+class FixedOnly final : public Behaviour {
+public:
+    FixedOnly(std::vector<std::string>* log, std::string label) : log_(log), label_(std::move(label)) {}
+
+private:
+    void FixedUpdate() override { log_->push_back(label_ + ".FixedUpdate"); }
+    std::vector<std::string>* log_;
+    std::string label_;
+};
+}  // namespace
+
+// Each pass steps the behaviours that have that step, in the order they woke, frame after frame:
+// behaviours without a step of their own, disabled ones (enabled again later) and destroyed ones
+// do not disturb the order of the others, nor does one woken later.
+TEST(Lifecycle, EachPassStepsItsBehavioursInWakingOrder) {
+    std::vector<std::string> log;
+    Engine e;
+    GameObject* go = e.activeScene().CreateGameObject("go");
+    auto* a = go->AddComponent<UpdateOnly>(&log, "a");
+    go->AddComponent<NoSteps>();
+    auto* c = go->AddComponent<UpdateAndLate>(&log, "c");
+    go->AddComponent<FixedOnly>(&log, "d");
+    go->AddComponent<UpdateAndLate>(&log, "e");
+    const std::vector<std::string> frame = {"d.FixedUpdate", "a.Update",     "c.Update",
+                                            "e.Update",      "c.LateUpdate", "e.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        log.clear();
+        e.RunFrame(kFixedDeltaTime);
+        EXPECT_EQ(log, frame) << "frame " << i;
+    }
+    c->SetEnabled(false);
+    log.clear();
+    e.RunFrame(kFixedDeltaTime);
+    EXPECT_EQ(log, (std::vector<std::string>{"d.FixedUpdate", "a.Update", "e.Update", "e.LateUpdate"}));
+    c->SetEnabled(true);
+    go->AddComponent<UpdateOnly>(&log, "f");
+    log.clear();
+    e.RunFrame(kFixedDeltaTime);
+    EXPECT_EQ(log, (std::vector<std::string>{"d.FixedUpdate", "a.Update", "c.Update", "e.Update", "f.Update",
+                                             "c.LateUpdate", "e.LateUpdate"}));
+    Destroy(a);
+    e.RunFrame(kFixedDeltaTime);
+    log.clear();
+    e.RunFrame(kFixedDeltaTime);
+    EXPECT_EQ(log, (std::vector<std::string>{"d.FixedUpdate", "c.Update", "e.Update", "f.Update",
+                                             "c.LateUpdate", "e.LateUpdate"}));
+}

@@ -122,3 +122,42 @@ TEST(TransformWatch, ADestroyedObjectLeavesItsWatchesWatchingNothing) {
     }
     EXPECT_EQ(watch.watched(), nullptr);
 }
+
+// A child's world position is kept between reads; every change up its chain (a move, a turn or a
+// scale of any ancestor, a new parent, none) shows in the next read.
+TEST(TransformPosition, FollowsEveryChangeUpTheChain) {
+    Engine e;
+    Scene& s = e.activeScene();
+    Transform& root = s.CreateGameObject("root")->transform();
+    Transform& mid = s.CreateGameObject("mid", &root)->transform();
+    Transform& leaf = s.CreateGameObject("leaf", &mid)->transform();
+    Transform& other = s.CreateGameObject("other")->transform();
+    root.SetPosition({10, 0, 0});
+    mid.SetLocalPosition({5, 0, 0});
+    leaf.SetLocalPosition({1, 0, 0});
+    other.SetPosition({100, 100, 0});
+    auto expect = [&](float x, float y) {
+        for (int read = 0; read < 2; ++read) {  // the kept value reads the same
+            EXPECT_NEAR(leaf.position().x, x, 1e-4f);
+            EXPECT_NEAR(leaf.position().y, y, 1e-4f);
+        }
+    };
+    expect(16, 0);
+    root.SetPosition({20, 0, 0});
+    expect(26, 0);
+    mid.SetLocalRotation(90);
+    expect(25, 1);
+    mid.SetLocalScale({2, 2, 1});
+    expect(25, 2);
+    root.SetLocalRotation(90);
+    expect(18, 5);
+    EXPECT_NEAR(mid.position().x, 20, 1e-4f);
+    EXPECT_NEAR(mid.position().y, 5, 1e-4f);
+    leaf.SetParent(&other, false);
+    expect(101, 100);
+    other.SetPosition({0, 0, 0});
+    expect(1, 0);
+    leaf.SetParent(nullptr, false);
+    leaf.SetLocalPosition({3, 4, 0});
+    expect(3, 4);
+}

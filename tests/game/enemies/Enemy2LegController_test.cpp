@@ -22,7 +22,7 @@ TEST(LegBox, TwoEnterOneLeavesAndLegstateIsFalse) {
     f.Activate();
     f.Frame();
     EXPECT_FALSE(leg->isLegstate());
-    const float box = go->GetComponent<engine::BoxCollider2D>()->offset.x;
+    const float box = go->GetComponent<engine::BoxCollider2D>()->offset->x;
     EXPECT_FLOAT_EQ(box, -13.0f);  // the rabbit faces right: the box is 13 to its left
     a->GetComponent<engine::Rigidbody2D>()->SetVelocity({0, -60});
     b->GetComponent<engine::Rigidbody2D>()->SetVelocity({0, -60});
@@ -44,5 +44,5 @@ TEST(LegBox, TheBoxFollowsTheRabbitsFacing) {
     f.Activate();
     f.player->faceRight = false;
     f.Frame(2);
-    EXPECT_FLOAT_EQ(go->GetComponent<engine::BoxCollider2D>()->offset.x, 13.0f);
+    EXPECT_FLOAT_EQ(go->GetComponent<engine::BoxCollider2D>()->offset->x, 13.0f);
 }
