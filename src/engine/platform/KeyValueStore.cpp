@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Database.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/StagedRows.h"
 
 namespace engine {
 namespace {
@@ -179,15 +180,7 @@ bool KeyValueStore::Flush() {
     if (persistent() && db_->generation() != dbGeneration_) dirty_ = true;  // file replaced: write all again
     if (!dirty_) return true;
     if (persistent() && !Commit()) return false;
-    // Done: drop the flags and the deleted entries.
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (!it->second.present) {
-            it = entries_.erase(it);
-        } else {
-            it->second.dirty = false;
-            ++it;
-        }
-    }
+    staged_rows::Settle(entries_);  // done: drop the flags and the deleted entries
     dirty_ = false;
     deleteAllPending_ = false;
     ++transactions_;
@@ -201,51 +194,25 @@ bool KeyValueStore::Commit() {
         deleteAllPending_ = true;
         dbGeneration_ = db_->generation();
     }
-    bool ok;
-    {
-        Database::Statement begin(*db_, "BEGIN IMMEDIATE");
-        ok = begin.Step() == SQLITE_DONE;
-    }
-    if (ok) {
-        Database::Statement clear(*db_, "DELETE FROM kv");
-        Database::Statement put(*db_, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)");
-        Database::Statement remove(*db_, "DELETE FROM kv WHERE key = ?1");
-        if (deleteAllPending_) ok = clear.Step() == SQLITE_DONE;
-        for (auto it = entries_.begin(); ok && it != entries_.end(); ++it) {
-            const Entry& e = it->second;
-            if (!e.dirty) continue;
-            if (!e.present) {
-                if (deleteAllPending_) continue;
-                remove.BindText(1, it->first);
-                ok = remove.Step() == SQLITE_DONE;
-                remove.Reset();
-                continue;
-            }
-            put.BindText(1, it->first);
+    std::string why;
+    const bool ok = staged_rows::Commit(
+        *db_, entries_, deleteAllPending_, "DELETE FROM kv",
+        "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", "DELETE FROM kv WHERE key = ?1",
+        [](Database::Statement& st, const std::string& key) { st.BindText(1, key); },
+        [](Database::Statement& st, const Entry& e) {
             if (auto* i = std::get_if<int32_t>(&e.value)) {
-                put.BindInt(2, kTypeInt);
-                put.BindInt(3, *i);
+                st.BindInt(2, kTypeInt);
+                st.BindInt(3, *i);
             } else if (auto* f = std::get_if<float>(&e.value)) {
-                put.BindInt(2, kTypeFloat);
-                put.BindInt(3, std::bit_cast<uint32_t>(*f));
+                st.BindInt(2, kTypeFloat);
+                st.BindInt(3, std::bit_cast<uint32_t>(*f));
             } else {
-                put.BindInt(2, kTypeString);
-                put.BindText(3, std::get<std::string>(e.value));
+                st.BindInt(2, kTypeString);
+                st.BindText(3, std::get<std::string>(e.value));
             }
-            ok = put.Step() == SQLITE_DONE;
-            put.Reset();
-        }
-    }
-    if (ok) {
-        Database::Statement commit(*db_, "COMMIT");
-        ok = commit.Step() == SQLITE_DONE;
-    }
+        },
+        why);
     if (!ok) {
-        std::string why = db_->ErrorMessage();
-        {
-            Database::Statement rollback(*db_, "ROLLBACK");
-            rollback.Step();
-        }
         if (!commitFailing_)
             Log::Error("cannot save the store " + path_ + " (" + why + "); will retry on the next frame");
         commitFailing_ = true;

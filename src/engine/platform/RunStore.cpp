@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Database.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/StagedRows.h"
 
 namespace engine {
 
@@ -96,14 +97,7 @@ bool RunStore::Flush() {
     if (persistent() && db_->generation() != dbGeneration_) dirty_ = true;  // a fresh file: write all
     if (!dirty_) return true;
     if (persistent() && !Commit()) return false;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (!it->second.present) {
-            it = entries_.erase(it);
-        } else {
-            it->second.dirty = false;
-            ++it;
-        }
-    }
+    staged_rows::Settle(entries_);
     dirty_ = false;
     clearPending_ = false;
     ++transactions_;
@@ -116,43 +110,17 @@ bool RunStore::Commit() {
         clearPending_ = true;
         dbGeneration_ = db_->generation();
     }
-    bool ok;
-    {
-        Database::Statement begin(*db_, "BEGIN IMMEDIATE");
-        ok = begin.Step() == SQLITE_DONE;
-    }
-    if (ok) {
-        Database::Statement clear(*db_, "DELETE FROM runs");
-        Database::Statement put(*db_, "INSERT OR REPLACE INTO runs(level, frames, run) VALUES(?1, ?2, ?3)");
-        Database::Statement remove(*db_, "DELETE FROM runs WHERE level = ?1");
-        if (clearPending_) ok = clear.Step() == SQLITE_DONE;
-        for (auto it = entries_.begin(); ok && it != entries_.end(); ++it) {
-            const Entry& e = it->second;
-            if (!e.dirty) continue;
-            if (!e.present) {
-                if (clearPending_) continue;
-                remove.BindInt(1, it->first);
-                ok = remove.Step() == SQLITE_DONE;
-                remove.Reset();
-                continue;
-            }
-            put.BindInt(1, it->first);
-            put.BindInt(2, e.row.frames);
-            put.BindBlob(3, e.row.run);
-            ok = put.Step() == SQLITE_DONE;
-            put.Reset();
-        }
-    }
-    if (ok) {
-        Database::Statement commit(*db_, "COMMIT");
-        ok = commit.Step() == SQLITE_DONE;
-    }
+    std::string why;
+    const bool ok = staged_rows::Commit(
+        *db_, entries_, clearPending_, "DELETE FROM runs",
+        "INSERT OR REPLACE INTO runs(level, frames, run) VALUES(?1, ?2, ?3)",
+        "DELETE FROM runs WHERE level = ?1", [](Database::Statement& st, int level) { st.BindInt(1, level); },
+        [](Database::Statement& st, const Entry& e) {
+            st.BindInt(2, e.row.frames);
+            st.BindBlob(3, e.row.run);
+        },
+        why);
     if (!ok) {
-        std::string why = db_->ErrorMessage();
-        {
-            Database::Statement rollback(*db_, "ROLLBACK");
-            rollback.Step();
-        }
         if (!commitFailing_)
             Log::Error("cannot save the runs in " + path_ + " (" + why + "); will retry on the next frame");
         commitFailing_ = true;
