@@ -233,6 +233,27 @@ TEST(BestTimes, TheFasterRunIsKeptAndNewBestShowsOnlyWhenTheBestFalls) {
     }
 }
 
+// A replay in the window (`--taps`, `--replay best`) plays someone's run, not the player's: timed,
+// but never stored and never "New best!".
+TEST(BestTimes, ARunThatIsNotThePlayersOwnIsTimedButNeverBecomesTheBest) {
+    levelbot::LevelSession s(kLevel);
+    ASSERT_TRUE(s.loaded()) << s.error();
+    const std::vector<int> taps = Taps("level2");
+    game::RunRecorder::SetSavesRuns(false);
+    const Play replay = PlayTaps(s, false, taps);
+    game::RunRecorder::SetSavesRuns(true);
+    ASSERT_TRUE(replay.portal);
+    EXPECT_EQ(replay.timeText, "Time 46.27");
+    EXPECT_FALSE(replay.newBest);
+    EXPECT_FALSE(replay.badgeShown);
+    EXPECT_EQ(engine::RunStore::Current().Find(kLevel), nullptr);
+
+    // The player's own play afterwards is the level's first best.
+    const Play own = PlayTaps(s, true, taps);
+    EXPECT_TRUE(own.newBest);
+    ASSERT_NE(engine::RunStore::Current().Find(kLevel), nullptr);
+}
+
 TEST(BestTimes, AStoredRunReplaysToTheSameTimeAndEndThreeTimesOutOfThree) {
     struct Case {
         const char* name;

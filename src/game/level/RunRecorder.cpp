@@ -177,10 +177,12 @@ void RunRecorder::Finish() {
                           " s) is too long or too crowded to keep as a best run");
         return;
     }
-    beatBest = best == 0 || clock < best;
+    // A run played from a file or from the store is not the player's own: it is timed, but it
+    // neither becomes the best nor claims to be one.
+    beatBest = SavesRuns() && (best == 0 || clock < best);
     if (!beatBest) return;
     best = clock;
-    if (SavesRuns() && clock >= 1) engine::RunStore::Current().Put(levelNumber, clock, run.Encode());
+    if (clock >= 1) engine::RunStore::Current().Put(levelNumber, clock, run.Encode());
 }
 
 void RunRecorder::Reflect(engine::TypeBuilder<RunRecorder>& t) {
