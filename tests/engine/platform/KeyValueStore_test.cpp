@@ -8,11 +8,11 @@
 #include <random>
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/KilledWriter.h"
 #include "common/Recorder.h"
 #include "common/SmallDisk.h"
 #include "engine/core/Log.h"
@@ -516,23 +516,8 @@ TEST(KeyValueStoreDurability, KilledWriterLeavesOneWholeGeneration) {
     auto start = std::chrono::steady_clock::now();
     for (int iteration = 0; iteration < 50; ++iteration) {
         SCOPED_TRACE("iteration " + std::to_string(iteration));
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(ready[0]);
-            RunWriter(ready[1]);
-        }
-        close(ready[1]);
-        char byte = 0;
-        bool opened = read(ready[0], &byte, 1) == 1;  // end of file if the child died
-        close(ready[0]);
-        if (opened) usleep(static_cast<useconds_t>(delayUs(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
+        const int status = testing_support::KillWriterMidSave(RunWriter, delayUs(rng));
+        ASSERT_TRUE(status >= 0 && WIFSIGNALED(status)) << "writer ended by itself, status " << status;
 
         LogCapture log;
         KeyValueStore s(path);  // closed again before the next fork

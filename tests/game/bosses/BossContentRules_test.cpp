@@ -54,6 +54,22 @@ void Flag(Scene& s, float x, float ground = 0) {
     c->AddComponent<game::CheckpointController>()->checkPointNumber = 1;
 }
 
+// Barrels thrown from a stack on a shelf roll right, drop to the ground, turn at the wall at 900 and
+// roll back left into the sink at 200.
+void BarrelLane(Scene& s) {
+    Ground(s);
+    Solid(s, "Shelf", "Floor", {0, 60, 400, 72});
+    Solid(s, "Wall", "Floor", {900, 0, 936, 200});
+    Solid(s, "Sink", "BarrelsDestroyer", {195, 0, 205, 16}, true);
+    GameObject* spawner = s.CreateGameObject("Stack");
+    spawner->transform().SetPosition({100, 74, 0});
+    GameObject* barrel = s.CreateGameObject("Barrel", &spawner->transform());
+    barrel->SetActive(false);
+    barrel->AddComponent<engine::CircleCollider2D>()->radius = 7;
+    barrel->AddComponent<game::barrelController>()->faceRight = true;
+    spawner->AddComponent<game::BarrelsInstantiate>()->barrelTemplate = barrel;
+}
+
 // The second boss at x 600 firing left along the ground lane (y 8 to 12), a sink at x 100.
 void Seal(Scene& s) {
     GameObject* boss = s.CreateGameObject("Seal");
@@ -189,33 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
         // roll back left into the sink at 200: the whole ground from the sink to the wall is theirs.
         RuleCase{"CheckpointWhereBarrelsRollBack",
                  [](Scene& s) {
-                     Ground(s);
-                     Solid(s, "Shelf", "Floor", {0, 60, 400, 72});
-                     Solid(s, "Wall", "Floor", {900, 0, 936, 200});
-                     Solid(s, "Sink", "BarrelsDestroyer", {195, 0, 205, 16}, true);
-                     GameObject* spawner = s.CreateGameObject("Stack");
-                     spawner->transform().SetPosition({100, 74, 0});
-                     GameObject* barrel = s.CreateGameObject("Barrel", &spawner->transform());
-                     barrel->SetActive(false);
-                     barrel->AddComponent<engine::CircleCollider2D>()->radius = 7;
-                     barrel->AddComponent<game::barrelController>()->faceRight = true;
-                     spawner->AddComponent<game::BarrelsInstantiate>()->barrelTemplate = barrel;
+                     BarrelLane(s);
                      Flag(s, 300);
                  },
                  "Checkpoint1: checkpoint in the barrels of \"Stack\""},
         RuleCase{"CheckpointsClearOfTheBarrels",
                  [](Scene& s) {
-                     Ground(s);
-                     Solid(s, "Shelf", "Floor", {0, 60, 400, 72});
-                     Solid(s, "Wall", "Floor", {900, 0, 936, 200});
-                     Solid(s, "Sink", "BarrelsDestroyer", {195, 0, 205, 16}, true);
-                     GameObject* spawner = s.CreateGameObject("Stack");
-                     spawner->transform().SetPosition({100, 74, 0});
-                     GameObject* barrel = s.CreateGameObject("Barrel", &spawner->transform());
-                     barrel->SetActive(false);
-                     barrel->AddComponent<engine::CircleCollider2D>()->radius = 7;
-                     barrel->AddComponent<game::barrelController>()->faceRight = true;
-                     spawner->AddComponent<game::BarrelsInstantiate>()->barrelTemplate = barrel;
+                     BarrelLane(s);
                      Flag(s, 40, 72);  // on the shelf behind the stack (a flag standing on it)
                      Flag(s, 120);     // on the ground beyond the sink, under the shelf
                  },
