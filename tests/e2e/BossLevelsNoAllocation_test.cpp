@@ -1,10 +1,12 @@
-// Level 11's chase, replayed from its recorded runs as the level play test does, makes no heap
-// allocation in any running frame: from the pursuer's start to the portal, the chase, the stop mark
-// and the speech box half a second later, and in the run that dies, the pursuer coasting to a stop,
-// the continue and the chase again with the pursuer put back behind the rabbit. Left out are the
-// frames that belong to others: the start tap's (the level wakes), a stomp's (its first achievement
-// is the stomp rule's), those in which the rabbit lies dead (its death and the game-over panel) and
-// the portal's.
+// The boss levels, replayed from their recorded runs as the level play test does, make no heap
+// allocation in any running frame. Level 11: from the pursuer's start to the portal, the chase, the
+// stop mark and the speech box half a second later, and in the run that dies, the pursuer coasting
+// to a stop, the continue and the chase again with the pursuer put back behind the rabbit. Level 22:
+// from the start tap to the portal, the seal throwing its fish from the pool all along, its death
+// scene (the speech box, the fall, the dust, the shake) and, in the run that dies, the continue at
+// checkpoint 3 with the fish still flying. Left out are the frames that belong to others: the start
+// tap's (the level wakes), a stomp's (its first achievement is the stomp rule's), those in which the
+// rabbit lies dead (its death and the game-over panel) and the portal's.
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "LevelSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
+#include "game/bosses/Boss2Controller.h"
 #include "game/bosses/BossController.h"
 #include "game/player/PlayerController.h"
 #include "game/services/SavingScript.h"
@@ -28,21 +31,23 @@ struct Counted {
     std::string frames;  // "frame:count" of the first frames that allocate
 };
 
-Counted CountChase(const std::string& tapsFile) {
+// Counts from the pursuer's start (a level with a BossController) or else from the start tap.
+Counted CountRun(int level, const std::string& tapsFile) {
     Counted c;
     std::string error;
     const std::vector<int> taps = levelbot::ReadTaps(tapsFile, &error);
     EXPECT_TRUE(error.empty() && !taps.empty()) << error;
     if (taps.empty()) return c;
-    levelbot::LevelSession s(11, engine::Resources::ContentPath("levels/level11.json"));
+    levelbot::LevelSession s(
+        level, engine::Resources::ContentPath("levels/level" + std::to_string(level) + ".json"));
     EXPECT_TRUE(s.loaded()) << s.error();
     if (!s.loaded()) return c;
     s.PlayRun(taps);
     s.Frame();
     game::PlayerController* p = s.player();
-    auto* boss = engine::FindObjectOfType<game::BossController>();
-    EXPECT_TRUE(p && boss);
-    if (!p || !boss) return c;
+    auto* pursuer = engine::FindObjectOfType<game::BossController>();
+    EXPECT_TRUE(p && (pursuer || engine::FindObjectOfType<game::Boss2Controller>()));
+    if (!p) return c;
     game::SavingScript* store = s.store();
     EXPECT_NE(store, nullptr);
     if (!store) return c;
@@ -53,7 +58,7 @@ Counted CountChase(const std::string& tapsFile) {
         alloccount::Start();
         s.Frame();
         const long n = alloccount::Stop();
-        c.chased |= boss->run;
+        c.chased |= pursuer ? pursuer->run : s.frame() > taps.front();
         if (!c.chased || p->lvlCompleted || p->gameOver || store->killedEnemies != stomps) continue;
         ++c.framesCounted;
         c.allocations += n;
@@ -69,10 +74,21 @@ TEST(BossLevelsNoAllocation, Level11sChaseAllocatesNothingFromThePursuersStartTo
     const std::string dir = std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/";
     for (const char* run : {"level11.taps", "level11.death.taps"}) {
         SCOPED_TRACE(run);
-        const Counted c = CountChase(dir + run);
+        const Counted c = CountRun(11, dir + run);
         EXPECT_TRUE(c.portal);
         EXPECT_TRUE(c.chased);
         EXPECT_GT(c.framesCounted, 60 * 10) << "the chase is most of the level";
+        EXPECT_EQ(c.allocations, 0) << "frames that allocate (frame:count): " << c.frames;
+    }
+}
+
+TEST(BossLevelsNoAllocation, Level22sSealAllocatesNothingFromTheStartTapToThePortal) {
+    const std::string dir = std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/";
+    for (const char* run : {"level22.taps", "level22.death.taps"}) {
+        SCOPED_TRACE(run);
+        const Counted c = CountRun(22, dir + run);
+        EXPECT_TRUE(c.portal);
+        EXPECT_GT(c.framesCounted, 60 * 30) << "the whole level from the start tap";
         EXPECT_EQ(c.allocations, 0) << "frames that allocate (frame:count): " << c.frames;
     }
 }

@@ -2,17 +2,21 @@
 // A high jump, a drop or a shaft whose floor leaves the view leaves the rabbit hanging in an empty
 // sky, and the player cannot see where it will land. The ground is any "Floor" the view shows below
 // the rabbit's feet: a floor, or the wall of a cliff the rabbit rises or falls beside.
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "LevelSession.h"
 #include "engine/core/Camera.h"
+#include "engine/core/ContentReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -25,10 +29,11 @@ struct RecordedRun {
     int level;
     int checkpoint;  // 0: from the start
     std::string taps;
+    std::string file;  // the level file of a level beyond the build list; empty: the list's
 };
 
 std::string Name(const RecordedRun& r) {
-    return "Level" + std::to_string(r.level) +
+    return "Level" + std::to_string(r.level) + (r.file.empty() ? "" : "File") +
            (r.checkpoint ? "Checkpoint" + std::to_string(r.checkpoint) : "");
 }
 
@@ -36,19 +41,37 @@ void PrintTo(const RecordedRun& r, std::ostream* os) {
     *os << Name(r);
 }
 
+// The runs of the build list's levels, then those of the level files beyond the list (played from
+// their file, as the level play test does).
 std::vector<RecordedRun> Runs() {
     std::vector<RecordedRun> runs;
     engine::Engine probe;
     probe.GetSystem<engine::SceneManager>();
+    const int listed = engine::SceneManager::sceneCountInBuildSettings();
     const std::string dir = std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/";
-    for (int level = 1; level + 1 < engine::SceneManager::sceneCountInBuildSettings(); ++level) {
+    auto add = [&](int level, const std::string& file) {
         const std::string base = dir + "level" + std::to_string(level);
-        if (!std::filesystem::exists(base + ".taps")) continue;
-        runs.push_back({level, 0, base + ".taps"});
+        if (!std::filesystem::exists(base + ".taps")) return;
+        runs.push_back({level, 0, base + ".taps", file});
         for (int k = 1; k <= 3; ++k)
             if (std::filesystem::exists(base + ".cp" + std::to_string(k) + ".taps"))
-                runs.push_back({level, k, base + ".cp" + std::to_string(k) + ".taps"});
+                runs.push_back({level, k, base + ".cp" + std::to_string(k) + ".taps", file});
+    };
+    for (int level = 1; level + 1 < listed; ++level) add(level, "");
+    std::vector<std::pair<int, std::string>> files;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(engine::Resources::ContentPath("levels"), ec)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || name.rfind("level", 0) != 0) continue;
+        engine::ContentReader::Json j;
+        std::string error;
+        if (!engine::ContentReader::Read(entry.path().string(), j, error) || !j.contains("number")) continue;
+        const int n = j["number"].get<int>();
+        if (n + 1 >= listed) files.emplace_back(n, entry.path().string());
     }
+    std::sort(files.begin(), files.end());
+    for (const auto& [level, file] : files) add(level, file);
     return runs;
 }
 
@@ -59,7 +82,7 @@ TEST_P(LevelView, TheGroundUnderTheRabbitIsAlwaysInView) {
     std::string error;
     const std::vector<int> taps = levelbot::ReadTaps(run.taps, &error);
     ASSERT_TRUE(error.empty()) << error;
-    levelbot::LevelSession s(run.level);
+    levelbot::LevelSession s(run.level, run.file);
     ASSERT_TRUE(s.loaded()) << s.error();
     engine::Screen::SetSize(1280, 720);  // before the level's first frame sizes the camera
     if (run.checkpoint) {

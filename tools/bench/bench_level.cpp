@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -38,7 +39,7 @@ std::vector<int> RecordedLevels() {
 }
 
 // Plays one level; false when it could not be played to the portal.
-bool Bench(int level, const std::string& tapsFile, bool& met) {
+bool Bench(int level, const std::string& levelFile, const std::string& tapsFile, bool& met) {
     std::string error;
     std::vector<int> taps = levelbot::ReadTaps(tapsFile, &error);
     if (!error.empty() || taps.empty()) {
@@ -46,7 +47,7 @@ bool Bench(int level, const std::string& tapsFile, bool& met) {
         return false;
     }
     auto start = Clock::now();
-    levelbot::LevelSession s(level);
+    levelbot::LevelSession s(level, levelFile);  // an empty file: the build list's
     const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!s.loaded()) {
         std::fprintf(stderr, "bench_level: %s\n", s.error().c_str());
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
         std::printf(
             "bench_level [level [tap list]]: replays a level's recorded run headless, in-process\n"
             "(default: every level of the build list with a tap list in tests/e2e/levels).\n"
+            "A level not in the build list yet: its file instead of the number\n"
+            "(bench_level content/levels/level22.json; its number from the file).\n"
             "Prints the load time, the mean, 99th percentile and worst frame, and the heap\n"
             "allocations in the frames between the start tap and the portal.\n"
             "Goals: a mean frame of at most %.1f us (1000x real time) on every level; no heap\n"
@@ -126,9 +129,21 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetConsoleEnabled(false);
     levelbot::LevelSession::RegisterTypes();
-    std::vector<int> levels = argc > 1 ? std::vector<int>{std::atoi(argv[1])} : RecordedLevels();
+    std::string levelFile;
+    if (argc > 1 && std::string_view(argv[1]).ends_with(".json")) levelFile = argv[1];
+    std::vector<int> levels;
+    if (!levelFile.empty()) {
+        std::string error;
+        levels.push_back(levelbot::LevelSession::LevelNumberOf(levelFile, error));
+        if (!error.empty()) {
+            std::fprintf(stderr, "bench_level: %s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        levels = argc > 1 ? std::vector<int>{std::atoi(argv[1])} : RecordedLevels();
+    }
     bool met = true;
     for (int level : levels)
-        if (!Bench(level, argc > 2 ? argv[2] : TapsOf(level), met)) return 2;
+        if (!Bench(level, levelFile, argc > 2 ? argv[2] : TapsOf(level), met)) return 2;
     return met ? 0 : 1;
 }
