@@ -38,7 +38,8 @@ std::vector<int> RecordedLevels() {
 }
 
 // Plays one level; false when it could not be played to the portal.
-bool Bench(int level, const std::string& tapsFile, bool& met) {
+// `levelFile` empty: the level of the build list; else that file (a level not in the list yet).
+bool Bench(int level, const std::string& levelFile, const std::string& tapsFile, bool& met) {
     std::string error;
     std::vector<int> taps = levelbot::ReadTaps(tapsFile, &error);
     if (!error.empty() || taps.empty()) {
@@ -46,7 +47,8 @@ bool Bench(int level, const std::string& tapsFile, bool& met) {
         return false;
     }
     auto start = Clock::now();
-    levelbot::LevelSession s(level);
+    levelbot::LevelSession s =
+        levelFile.empty() ? levelbot::LevelSession(level) : levelbot::LevelSession(level, levelFile);
     const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!s.loaded()) {
         std::fprintf(stderr, "bench_level: %s\n", s.error().c_str());
@@ -115,8 +117,9 @@ bool Bench(int level, const std::string& tapsFile, bool& met) {
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf(
-            "bench_level [level [tap list]]: replays a level's recorded run headless, in-process\n"
-            "(default: every level of the build list with a tap list in tests/e2e/levels).\n"
+            "bench_level [level | level file [tap list]]: replays a level's recorded run headless,\n"
+            "in-process (default: every level of the build list with a tap list in tests/e2e/levels;\n"
+            "a level file, content/levels/levelN.json, for a level not in the list yet).\n"
             "Prints the load time, the mean, 99th percentile and worst frame, and the heap\n"
             "allocations in the frames between the start tap and the portal.\n"
             "Goals: a mean frame of at most %.1f us (1000x real time) on every level; no heap\n"
@@ -126,9 +129,22 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetConsoleEnabled(false);
     levelbot::LevelSession::RegisterTypes();
-    std::vector<int> levels = argc > 1 ? std::vector<int>{std::atoi(argv[1])} : RecordedLevels();
+    std::string levelFile;
+    std::vector<int> levels;
+    if (argc > 1 && std::filesystem::path(argv[1]).extension() == ".json") {
+        levelFile = argv[1];
+        std::string error;
+        const int n = levelbot::LevelSession::LevelNumberOf(levelFile, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "bench_level: %s\n", error.c_str());
+            return 2;
+        }
+        levels.push_back(n);
+    } else {
+        levels = argc > 1 ? std::vector<int>{std::atoi(argv[1])} : RecordedLevels();
+    }
     bool met = true;
     for (int level : levels)
-        if (!Bench(level, argc > 2 ? argv[2] : TapsOf(level), met)) return 2;
+        if (!Bench(level, levelFile, argc > 2 ? argv[2] : TapsOf(level), met)) return 2;
     return met ? 0 : 1;
 }
