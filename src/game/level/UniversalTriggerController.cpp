@@ -7,8 +7,9 @@
 namespace game {
 
 void UniversalTriggerController::OnTriggerEnter2D(engine::Collider2D& other) {
-    if (!other.gameObject().CompareTag("MPlayer") || blockCollisions) return;
+    if (!other.gameObject().CompareTag("MPlayer") || blockCollisions || (once && fired)) return;
     blockCollisions = true;
+    fired = true;
     methods.Invoke();
 }
 
@@ -21,6 +22,7 @@ void UniversalTriggerController::OnTriggerExit2D(engine::Collider2D& other) {
 
 void UniversalTriggerController::Reflect(engine::TypeBuilder<UniversalTriggerController>& t) {
     t.field("methods", &UniversalTriggerController::methods);
+    t.field("once", &UniversalTriggerController::once);
 }
 
 }  // namespace game

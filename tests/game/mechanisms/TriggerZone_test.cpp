@@ -175,3 +175,28 @@ TEST(TriggerZone, ARabbitThatDiedInsideFiresItAgainAfterTheContinue) {
     f.Frame(3);
     EXPECT_EQ(counter->hits, 2);
 }
+
+TEST(TriggerZone, AOnceZoneStaysSpentAfterTheRabbitDiesInsideAndComesBack) {
+    LevelFixture f;
+    RegisterCounter();
+    auto* counter = f.AddBox("Target", "Untagged", {0, 300}, {2, 2}, true)->AddComponent<ZoneCounter>();
+    auto* zone = f.AddBox("Zone", "Untagged", {60, 20}, {60, 40}, true)
+                     ->AddComponent<game::UniversalTriggerController>();
+    zone->methods.calls.push_back({&counter->gameObject(), "ZoneCounter.Hit", engine::CallArgument::None()});
+    zone->once = true;
+    f.AddBox("Spikes", "Obstacle", {70, 3}, {6, 6}, true);
+    f.AddCheckpoint(1, {10, 15});
+    f.Activate();
+    f.Tap();
+    ASSERT_TRUE(f.RunUntil([&] { return f.player->gameOver; }, 3.0f));
+    EXPECT_EQ(counter->hits, 1);
+    f.Seconds(2.5f);
+    f.ui->Continue();
+    f.Seconds(1.2f);
+    f.Tap();
+    // Through the zone again: nothing more runs.
+    ASSERT_TRUE(f.RunUntil([&] { return f.RabbitPos().x > 40; }, 2.0f));
+    f.Frame(3);
+    EXPECT_FALSE(f.player->gameOver);
+    EXPECT_EQ(counter->hits, 1);
+}
