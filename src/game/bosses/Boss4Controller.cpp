@@ -35,6 +35,10 @@ void Boss4Controller::Awake() {
 }
 
 void Boss4Controller::Cutscene() {
+    // A blown-up boss is not blown up again: a continue after a death past the plunger sends the
+    // rabbit through its trigger a second time, which would hold it for another 8.7 s scene.
+    if (defeated_) return;
+    defeated_ = true;
     PlayerController* p = playerController.get();
     if (p) p->cutscene = true;
     CutsceneSupport::HaltRabbit(p);

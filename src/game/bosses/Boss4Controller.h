@@ -33,13 +33,14 @@ private:
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::Animator> wireAnim;
     engine::Ref<engine::Animator> barrelsStackAnim;
+    bool defeated_ = false;
 
 public:
     engine::Ref<engine::GameObject> wire;
     engine::Ref<engine::GameObject> barrelsStack;
     engine::Ref<engine::GameObject> smoke;
 
-    /// Starts the defeat scene; each call runs it anew.
+    /// Starts the defeat scene; once it has run, later calls do nothing.
     void Cutscene();
     void WireAnim();
     void DropCamera();

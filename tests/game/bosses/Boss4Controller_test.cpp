@@ -159,3 +159,29 @@ TEST(Boss4DefeatScene, TheStackStaysSilentAfterwardsWhileRollingBarrelsRollOn) {
     EXPECT_LE(b.Rolling(), before);
     EXPECT_TRUE(b.spawner->isSilenced());
 }
+
+// The scene runs once: the rabbit sent through the plunger's trigger again (a continue after a death
+// past it) runs on, with no second fuse, camera flight or hold.
+TEST(Boss4DefeatScene, RunsOnceForGood) {
+    engine::RecordingAudioBackend backend;
+    LevelFixture f({0, 8.2f});
+    SceneSounds sounds;
+    sounds.Build(f, backend);
+    Boss4 b = AddBoss4(f, {-600, 2});
+    f.Activate();
+    f.StartRun();
+    f.Seconds(1.0f);
+    b.boss->Cutscene();
+    f.Seconds(9.0f);
+    ASSERT_FALSE(f.player->cutscene);
+    f.StartRun();
+    f.Seconds(0.5f);
+    const double again = engine::Time::timeAsDouble();
+    b.boss->Cutscene();
+    EXPECT_FALSE(f.player->cutscene);
+    EXPECT_FALSE(f.cam->dropCamera);
+    EXPECT_GT(f.RabbitVelocity().x, 0.0f);
+    f.Seconds(9.0f);
+    EXPECT_TRUE(sounds.Log(backend, again).empty());
+    EXPECT_EQ(f.cam->target.get(), f.rabbit);
+}
