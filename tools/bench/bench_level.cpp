@@ -38,7 +38,7 @@ std::vector<int> RecordedLevels() {
 }
 
 // Plays one level; false when it could not be played to the portal.
-bool Bench(int level, const std::string& tapsFile, bool& met) {
+bool Bench(int level, const std::string& tapsFile, const std::string& levelFile, bool& met) {
     std::string error;
     std::vector<int> taps = levelbot::ReadTaps(tapsFile, &error);
     if (!error.empty() || taps.empty()) {
@@ -46,7 +46,7 @@ bool Bench(int level, const std::string& tapsFile, bool& met) {
         return false;
     }
     auto start = Clock::now();
-    levelbot::LevelSession s(level);
+    levelbot::LevelSession s(level, levelFile);
     const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!s.loaded()) {
         std::fprintf(stderr, "bench_level: %s\n", s.error().c_str());
@@ -115,8 +115,9 @@ bool Bench(int level, const std::string& tapsFile, bool& met) {
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf(
-            "bench_level [level [tap list]]: replays a level's recorded run headless, in-process\n"
-            "(default: every level of the build list with a tap list in tests/e2e/levels).\n"
+            "bench_level [level [tap list [level file]]]: replays a level's recorded run headless,\n"
+            "in-process (default: every level of the build list with a tap list in\n"
+            "tests/e2e/levels; a level file plays a level not in the build list yet).\n"
             "Prints the load time, the mean, 99th percentile and worst frame, and the heap\n"
             "allocations in the frames between the start tap and the portal.\n"
             "Goals: a mean frame of at most %.1f us (1000x real time) on every level; no heap\n"
@@ -129,6 +130,6 @@ int main(int argc, char** argv) {
     std::vector<int> levels = argc > 1 ? std::vector<int>{std::atoi(argv[1])} : RecordedLevels();
     bool met = true;
     for (int level : levels)
-        if (!Bench(level, argc > 2 ? argv[2] : TapsOf(level), met)) return 2;
+        if (!Bench(level, argc > 2 ? argv[2] : TapsOf(level), argc > 3 ? argv[3] : "", met)) return 2;
     return met ? 0 : 1;
 }
