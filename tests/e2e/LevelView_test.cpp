@@ -13,6 +13,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -25,6 +26,7 @@ struct RecordedRun {
     int level;
     int checkpoint;  // 0: from the start
     std::string taps;
+    std::string file;  // a level file beyond the build list; empty for a level of the list
 };
 
 std::string Name(const RecordedRun& r) {
@@ -41,13 +43,21 @@ std::vector<RecordedRun> Runs() {
     engine::Engine probe;
     probe.GetSystem<engine::SceneManager>();
     const std::string dir = std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/";
-    for (int level = 1; level + 1 < engine::SceneManager::sceneCountInBuildSettings(); ++level) {
+    // The levels of the build list, then the level files made before the levels ahead of them are
+    // in the list (content/levels/levelN.json).
+    const int listed = engine::SceneManager::sceneCountInBuildSettings();
+    for (int level = 1; level <= 54; ++level) {
+        std::string file;
+        if (level + 1 >= listed) {
+            file = engine::Resources::ContentPath("levels/level" + std::to_string(level) + ".json");
+            if (!std::filesystem::exists(file)) continue;
+        }
         const std::string base = dir + "level" + std::to_string(level);
         if (!std::filesystem::exists(base + ".taps")) continue;
-        runs.push_back({level, 0, base + ".taps"});
+        runs.push_back({level, 0, base + ".taps", file});
         for (int k = 1; k <= 3; ++k)
             if (std::filesystem::exists(base + ".cp" + std::to_string(k) + ".taps"))
-                runs.push_back({level, k, base + ".cp" + std::to_string(k) + ".taps"});
+                runs.push_back({level, k, base + ".cp" + std::to_string(k) + ".taps", file});
     }
     return runs;
 }
@@ -59,7 +69,7 @@ TEST_P(LevelView, TheGroundUnderTheRabbitIsAlwaysInView) {
     std::string error;
     const std::vector<int> taps = levelbot::ReadTaps(run.taps, &error);
     ASSERT_TRUE(error.empty()) << error;
-    levelbot::LevelSession s(run.level);
+    levelbot::LevelSession s(run.level, run.file);
     ASSERT_TRUE(s.loaded()) << s.error();
     engine::Screen::SetSize(1280, 720);  // before the level's first frame sizes the camera
     if (run.checkpoint) {
