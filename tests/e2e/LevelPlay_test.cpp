@@ -27,6 +27,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AchievementsService.h"
 #include "engine/ui/RectTransform.h"
+#include "game/bosses/Boss3Controller.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
 #include "game/services/GPGContainer.h"
@@ -136,6 +137,16 @@ std::vector<int> ReadTapsOrFail(const std::string& path) {
     return taps;
 }
 
+// A level with the boar: its way on leads over the pen's risen gate, so a run that reaches the
+// portal has penned it, and the boar stands in its pen behind the closed gate. A run that slips past
+// the boar to the portal some other way is a hole in the level.
+void ExpectBoarPenned(int level) {
+    const game::Boss3Controller* boar = engine::FindObjectOfType<game::Boss3Controller>();
+    if (!boar) return;
+    EXPECT_TRUE(boar->penClosed()) << "level " << level << ": the portal was reached with the boar free";
+    EXPECT_TRUE(boar->bossLocked) << "level " << level << ": the boar is not in its pen at the portal";
+}
+
 // Watches the rabbit's facing frame by frame: a frame whose physics step saw a wall in front must
 // turn the rabbit, once; a turn in two frames running (right, left, right) is a flicker.
 struct FacingWatch {
@@ -220,6 +231,7 @@ TEST_P(LevelPlay, RecordedTapsTakeEveryKeyToThePortalAndTheStoreKeepsTheRun) {
         << " facing faults, the first: " << (facing.faults.empty() ? "" : facing.faults.front());
     ASSERT_TRUE(completed) << "level " << level << ": no portal by frame " << s.frame() << ", rabbit at ("
                            << s.RabbitPos().x << ", " << s.RabbitPos().y << "), dead " << p->gameOver;
+    ExpectBoarPenned(level);
     game::UI* ui = s.ui();
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->keysCollected, 3);
@@ -313,6 +325,7 @@ TEST_P(LevelCheckpointPlay, FromTheCheckpointARecordedRunReachesThePortal) {
     ASSERT_TRUE(completed) << "level " << level << " from checkpoint " << checkpoint
                            << ": no portal by frame " << s.frame() << ", rabbit at (" << s.RabbitPos().x
                            << ", " << s.RabbitPos().y << "), dead " << p->gameOver;
+    ExpectBoarPenned(level);
     std::printf("level %d from checkpoint %d: %zu taps, portal at frame %d, %d keys, %d carrots\n", level,
                 checkpoint, taps.size(), s.frame(), s.ui()->keysCollected, s.ui()->carrotsCollected);
 }
@@ -354,6 +367,7 @@ TEST_P(LevelDeathPlay, ARunThatDiesOnceContinuesAndStillFinishes) {
                            << s.RabbitPos().x << ", " << s.RabbitPos().y << "), deaths " << deaths;
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(continues, 1);
+    ExpectBoarPenned(level);
     EXPECT_GT(checkpointAtDeath, 0) << "the death came before any checkpoint";
     std::printf(
         "level %d: died once at (%.0f, %.0f) after checkpoint %d, continued, portal at frame %d, %d keys\n",

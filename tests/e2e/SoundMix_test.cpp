@@ -18,6 +18,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/synth/Synth.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/player/PlayerController.h"
@@ -43,6 +44,15 @@ const std::vector<int16_t>& Clip(const std::string& name, std::string& error) {
     return it->second;
 }
 
+// The level file of a level beyond the build list (content/levels/levelN.json); empty for a level
+// of the list.
+std::string LevelFileOf(int level) {
+    engine::Engine probe;
+    probe.GetSystem<engine::SceneManager>();
+    if (level + 1 < engine::SceneManager::sceneCountInBuildSettings()) return "";
+    return engine::Resources::ContentPath("levels/level" + std::to_string(level) + ".json");
+}
+
 // Plays level `level` from its recorded run until `after` seconds past the portal and mixes what
 // the sources played over that time.
 Mix MixOfRecordedRun(int level, double after) {
@@ -54,9 +64,10 @@ Mix MixOfRecordedRun(int level, double after) {
         mix.error = error;
         return mix;
     }
+    const std::string file = LevelFileOf(level);
     engine::RecordingAudioBackend backend;
     {
-        levelbot::LevelSession s(level);
+        levelbot::LevelSession s(level, file);
         if (!s.loaded()) {
             mix.error = s.error();
             return mix;
@@ -150,10 +161,16 @@ std::vector<int> LevelsWithRuns() {
     std::vector<int> levels;
     engine::Engine probe;
     probe.GetSystem<engine::SceneManager>();
-    for (int level = 1; level + 1 < engine::SceneManager::sceneCountInBuildSettings(); ++level)
+    // The levels of the build list, then the level files beyond it (content/levels/levelN.json).
+    const int listed = engine::SceneManager::sceneCountInBuildSettings();
+    for (int level = 1; level <= 54; ++level) {
+        if (level + 1 >= listed && !std::filesystem::exists(engine::Resources::ContentPath(
+                                       "levels/level" + std::to_string(level) + ".json")))
+            continue;
         if (std::filesystem::exists(std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level" +
                                     std::to_string(level) + ".taps"))
             levels.push_back(level);
+    }
     return levels;
 }
 

@@ -63,6 +63,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/bosses/Boss3Controller.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
 #include "game/services/SavingScript.h"
@@ -448,13 +449,18 @@ int main(int argc, char** argv) {
                 std::printf(
                     "%5d %s pos %7.1f %6.1f ground %d front %d back %d right %d stop %d dead %d cp %d prompt "
                     "%d "
-                    "keys %d carrots %d stomps %d%s\n",
+                    "keys %d carrots %d stomps %d%s",
                     s.frame(), tapped ? "TAP" : "   ", r.x, r.y, p->groundState.groundTouch,
                     p->groundState.frontWallTouch, p->groundState.backWallTouch, p->faceRight, p->playerStop,
                     p->gameOver, p->activeCheckpoint,
                     p->tapToStartText && p->tapToStartText->activeInHierarchy(), s.ui()->keysCollected,
                     s.ui()->carrotsCollected, s.store() ? s.store()->killedEnemies : 0,
                     p->lvlCompleted ? " COMPLETED" : "");
+                // The third boss's state, so a trace shows when the boar charges and is penned.
+                if (const auto* boar = engine::FindObjectOfType<game::Boss3Controller>())
+                    std::printf(" boar %.1f angry %d locked %d penned %d", boar->transform().position().x,
+                                boar->angry, boar->bossLocked, boar->penClosed());
+                std::printf("\n");
                 if (p->lvlCompleted) break;
             }
         }

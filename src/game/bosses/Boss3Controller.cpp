@@ -129,6 +129,7 @@ void Boss3Controller::ChangeCameraToStandard() {
     CameraMovement* c = camMov.get();
     if (!c) return;
     c->dropCamera = false;
+    c->boss3ViewOver = true;
     c->zoom1 = 140;
     c->zoom2 = 75;
     StartCoroutine("ChangeOrthoSize", c->ChangeOrthoSize());

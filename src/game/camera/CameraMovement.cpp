@@ -93,7 +93,9 @@ void CameraMovement::DropCamera() {
 }
 
 void CameraMovement::ChangePositionBoss3() {
-    if (dropCamera) return;
+    // After the pen closed, the zooms are swapped (140 to 75): the view would fly to the arena at
+    // the standard zoom and stay there, never following the rabbit again.
+    if (dropCamera || boss3ViewOver) return;
     dropCamera = true;
     StartCoroutine("ChangeOrthoSize", ChangeOrthoSize());
     StartCoroutine("ChangeCameraPosition", ChangeCameraPosition({277.0f, -58.0f, -35.9f}));

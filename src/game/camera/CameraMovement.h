@@ -44,6 +44,9 @@ public:
     float movDuration = 1;
     float zoom1 = 0;
     float zoom2 = 0;
+    /// Set when the third boss is penned and the camera has come back to the rabbit: the wide view
+    /// is over for good, and the arena's trigger entered again after a continue keeps the follow.
+    bool boss3ViewOver = false;
 
 private:
     float elapsed = 0;
@@ -62,7 +65,8 @@ public:
     engine::Routine ChangeOrthoSize();
     /// Stops the follow.
     void DropCamera();
-    /// The third boss's camera: drop, zoom and move to the boss's arena, once.
+    /// The third boss's camera: drop, zoom and move to the boss's arena, once, and never after its
+    /// pen closed.
     void ChangePositionBoss3();
 
     static void Reflect(engine::TypeBuilder<CameraMovement>& t);

@@ -244,6 +244,14 @@ TEST(Boss3Pen, WithTheLeverOnThePenClosesOnceTheDoorAtPoint8AndTheCameraAt1Point
     f.Seconds(2.0f);
     EXPECT_TRUE(a.door->GetState());
     EXPECT_EQ(a.door->GetTargetPosition().y, doorTarget.y);
+
+    // A continue after the pen closed brings the rabbit through the arena's trigger again: the
+    // camera keeps following it at the standard zoom instead of flying back to the arena for good.
+    f.cam->ChangePositionBoss3();
+    EXPECT_FALSE(f.cam->dropCamera);
+    EXPECT_FALSE(f.cam->IsRunning("ChangeCameraPosition"));
+    f.Seconds(1.5f);
+    EXPECT_NEAR(Zoom(f), 75, 0.5f);
 }
 
 TEST(Boss3Pen, LeavingThePenBeforeTheLeverIsThrownFreesItAndTheLeverThenDoesNothing) {
