@@ -1,7 +1,7 @@
 // A checkpoint is where the rabbit stands again after a continue, waiting for the start tap: no
 // patrolling walker, rolling barrel or sliding saw may reach it there. For every checkpoint of every
-// level in the build list the rabbit is stood at the flag as a continue leaves it and watched,
-// untapped, for long enough that every patrol has turned a few times.
+// level (of the build list, and the level files beyond it) the rabbit is stood at the flag as a continue
+// leaves it and watched, untapped, for long enough that every patrol has turned a few times.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -27,26 +27,21 @@ constexpr float kSideMargin = 18.0f;
 constexpr float kUpDownMargin = 2.0f;
 
 struct Stand {
-    int level, checkpoint;
+    levelbot::KnownLevel known;
+    int checkpoint;
 };
 
 void PrintTo(const Stand& s, std::ostream* os) {
-    *os << "level " << s.level << ", checkpoint " << s.checkpoint;
+    *os << "level " << s.known.level << ", checkpoint " << s.checkpoint;
 }
 
 std::vector<Stand> Stands() {
     std::vector<Stand> stands;
-    int levels = 0;
-    {
-        engine::Engine e;
-        e.GetSystem<engine::SceneManager>();
-        levels = engine::SceneManager::sceneCountInBuildSettings() - 2;
-    }
-    for (int level = 1; level <= levels; ++level) {
-        levelbot::LevelSession s(level);
+    for (const levelbot::KnownLevel& l : levelbot::LevelSession::KnownLevels()) {
+        levelbot::LevelSession s(l.level, l.file);
         if (!s.loaded()) continue;  // the content check and the level play tests report it
         for (int k = 1; k <= kMaxCheckpoints; ++k)
-            if (engine::FindWithTag("Checkpoint_" + std::to_string(k))) stands.push_back({level, k});
+            if (engine::FindWithTag("Checkpoint_" + std::to_string(k))) stands.push_back({l, k});
     }
     return stands;
 }
@@ -83,8 +78,8 @@ class CheckpointSafety : public ::testing::TestWithParam<Stand> {};
 }  // namespace
 
 TEST_P(CheckpointSafety, NothingReachesTheRabbitWaitingAtTheFlag) {
-    const auto [level, checkpoint] = GetParam();
-    levelbot::LevelSession s(level);
+    const auto& [known, checkpoint] = GetParam();
+    levelbot::LevelSession s(known.level, known.file);
     ASSERT_TRUE(s.loaded()) << s.error();
     ASSERT_TRUE(s.StartAtCheckpoint(checkpoint)) << s.error();
     game::PlayerController* p = s.player();
@@ -120,6 +115,6 @@ TEST_P(CheckpointSafety, NothingReachesTheRabbitWaitingAtTheFlag) {
 
 INSTANTIATE_TEST_SUITE_P(BuildList, CheckpointSafety, ::testing::ValuesIn(Stands()),
                          [](const ::testing::TestParamInfo<Stand>& i) {
-                             return "Level" + std::to_string(i.param.level) + "Checkpoint" +
+                             return "Level" + std::to_string(i.param.known.level) + "Checkpoint" +
                                     std::to_string(i.param.checkpoint);
                          });

@@ -65,22 +65,8 @@ void PrintTo(const PlayedLevel& l, std::ostream* os) {
 // files beyond the list that have one.
 std::vector<PlayedLevel> LevelsWithTapLists() {
     std::vector<PlayedLevel> levels;
-    engine::Engine e;
-    e.GetSystem<engine::SceneManager>();
-    const int listed = engine::SceneManager::sceneCountInBuildSettings();
-    for (int index = 2; index < listed; ++index)
-        if (fs::exists(TapsPath(index - 1))) levels.push_back({index - 1, ""});
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(engine::Resources::ContentPath("levels"), ec)) {
-        const std::string name = entry.path().stem().string();
-        if (entry.path().extension() != ".json" || name.rfind("level", 0) != 0) continue;
-        engine::ContentReader::Json j;
-        std::string error;
-        if (!engine::ContentReader::Read(entry.path().string(), j, error) || !j.contains("number")) continue;
-        const int n = j["number"].get<int>();
-        if (n + 1 >= listed && fs::exists(TapsPath(n))) levels.push_back({n, entry.path().string()});
-    }
-    std::sort(levels.begin(), levels.end(), [](auto& a, auto& b) { return a.level < b.level; });
+    for (const levelbot::KnownLevel& l : levelbot::LevelSession::KnownLevels())
+        if (fs::exists(TapsPath(l.level))) levels.push_back({l.level, l.file});
     return levels;
 }
 

@@ -45,33 +45,15 @@ void PrintTo(const RecordedRun& r, std::ostream* os) {
 // their file, as the level play test does).
 std::vector<RecordedRun> Runs() {
     std::vector<RecordedRun> runs;
-    engine::Engine probe;
-    probe.GetSystem<engine::SceneManager>();
-    const int listed = engine::SceneManager::sceneCountInBuildSettings();
     const std::string dir = std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/";
-    auto add = [&](int level, const std::string& file) {
-        const std::string base = dir + "level" + std::to_string(level);
-        if (!std::filesystem::exists(base + ".taps")) return;
-        runs.push_back({level, 0, base + ".taps", file});
+    for (const levelbot::KnownLevel& l : levelbot::LevelSession::KnownLevels()) {
+        const std::string base = dir + "level" + std::to_string(l.level);
+        if (!std::filesystem::exists(base + ".taps")) continue;
+        runs.push_back({l.level, 0, base + ".taps", l.file});
         for (int k = 1; k <= 3; ++k)
             if (std::filesystem::exists(base + ".cp" + std::to_string(k) + ".taps"))
-                runs.push_back({level, k, base + ".cp" + std::to_string(k) + ".taps", file});
-    };
-    for (int level = 1; level + 1 < listed; ++level) add(level, "");
-    std::vector<std::pair<int, std::string>> files;
-    std::error_code ec;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(engine::Resources::ContentPath("levels"), ec)) {
-        const std::string name = entry.path().stem().string();
-        if (entry.path().extension() != ".json" || name.rfind("level", 0) != 0) continue;
-        engine::ContentReader::Json j;
-        std::string error;
-        if (!engine::ContentReader::Read(entry.path().string(), j, error) || !j.contains("number")) continue;
-        const int n = j["number"].get<int>();
-        if (n + 1 >= listed) files.emplace_back(n, entry.path().string());
+                runs.push_back({l.level, k, base + ".cp" + std::to_string(k) + ".taps", l.file});
     }
-    std::sort(files.begin(), files.end());
-    for (const auto& [level, file] : files) add(level, file);
     return runs;
 }
 

@@ -47,10 +47,9 @@ const std::vector<int16_t>& Clip(const std::string& name, std::string& error) {
 // The level file of a level beyond the build list (content/levels/levelN.json); empty for a level
 // of the list.
 std::string LevelFileOf(int level) {
-    engine::Engine probe;
-    probe.GetSystem<engine::SceneManager>();
-    if (level + 1 < engine::SceneManager::sceneCountInBuildSettings()) return "";
-    return engine::Resources::ContentPath("levels/level" + std::to_string(level) + ".json");
+    for (const levelbot::KnownLevel& l : levelbot::LevelSession::KnownLevels())
+        if (l.level == level) return l.file;
+    return "";
 }
 
 // Plays level `level` from its recorded run until `after` seconds past the portal and mixes what
@@ -157,20 +156,13 @@ TEST_P(SoundMix, TheJingleFollowsThePortalWithoutSilence) {
         << " s after the portal";
 }
 
+// The levels of the build list, then the level files beyond it, that have a recorded run.
 std::vector<int> LevelsWithRuns() {
     std::vector<int> levels;
-    engine::Engine probe;
-    probe.GetSystem<engine::SceneManager>();
-    // The levels of the build list, then the level files beyond it (content/levels/levelN.json).
-    const int listed = engine::SceneManager::sceneCountInBuildSettings();
-    for (int level = 1; level <= 54; ++level) {
-        if (level + 1 >= listed && !std::filesystem::exists(engine::Resources::ContentPath(
-                                       "levels/level" + std::to_string(level) + ".json")))
-            continue;
+    for (const levelbot::KnownLevel& l : levelbot::LevelSession::KnownLevels())
         if (std::filesystem::exists(std::string(QUICKHOP_TEST_DIR) + "/e2e/levels/level" +
-                                    std::to_string(level) + ".taps"))
-            levels.push_back(level);
-    }
+                                    std::to_string(l.level) + ".taps"))
+            levels.push_back(l.level);
     return levels;
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "engine/EngineModules.h"
 #include "engine/core/ContentReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
@@ -64,6 +66,31 @@ int LevelSession::LevelNumberOf(const std::string& levelFile, std::string& error
         return -1;
     }
     return j["number"].get<int>();
+}
+
+std::vector<KnownLevel> LevelSession::KnownLevels() {
+    std::vector<KnownLevel> levels;
+    int listed = 0;
+    {
+        engine::Engine probe;
+        probe.GetSystem<engine::SceneManager>();
+        listed = engine::SceneManager::sceneCountInBuildSettings();
+    }
+    for (int index = 2; index < listed; ++index) levels.push_back({index - 1, ""});
+    std::vector<KnownLevel> beyond;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(engine::Resources::ContentPath("levels"), ec)) {
+        if (entry.path().extension() != ".json" || entry.path().stem().string().rfind("level", 0) != 0)
+            continue;
+        std::string error;
+        const int n = LevelNumberOf(entry.path().string(), error);
+        if (n > 0 && n + 1 >= listed) beyond.push_back({n, entry.path().string()});
+    }
+    std::sort(beyond.begin(), beyond.end(),
+              [](const KnownLevel& a, const KnownLevel& b) { return a.level < b.level; });
+    levels.insert(levels.end(), beyond.begin(), beyond.end());
+    return levels;
 }
 
 LevelSession::~LevelSession() {

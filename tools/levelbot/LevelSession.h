@@ -22,6 +22,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 /// How long the rabbit refuses the start tap after a continue, seconds.
 constexpr float kContinueHold = 1.0f;
 
+/// A level the game has: of the build list (`file` empty) or a level file beyond it.
+struct KnownLevel {
+    int level = 0;
+    std::string file;
+};
+
 /// One level played in-process: an engine with the engine's and the game's components, the level
 /// loaded by build index through the scene manager (deterministic loads, in-memory progress), and
 /// taps fed at given frames through the game's `TapReplay`. Frame 1 is the first frame after the load.
@@ -38,6 +44,10 @@ public:
     /// The "number" of a level file; 0 for a test scene (a file without one, as the boss arenas);
     /// -1 with `error` set when the file does not read or its number is not a whole number from 1.
     static int LevelNumberOf(const std::string& levelFile, std::string& error);
+    /// Every level there is, in level order: those of the build list, then the level files made
+    /// before the levels ahead of them are in the list (content/levels/level*.json whose number lies
+    /// past the list's end). Builds an engine of its own to read the build list.
+    static std::vector<KnownLevel> KnownLevels();
     ~LevelSession();
     LevelSession(const LevelSession&) = delete;
     LevelSession& operator=(const LevelSession&) = delete;
