@@ -54,15 +54,25 @@ Boss4 AddBoss4(LevelFixture& f, Vec2 stackAt) {
     return b;
 }
 
+// The boss beside a rabbit on the floor, with the scene's sounds recorded; activated.
+struct Boss4Scene {
+    engine::RecordingAudioBackend backend;
+    LevelFixture f{{0, 8.2f}};
+    SceneSounds sounds;
+    Boss4 b;
+
+    Boss4Scene() {
+        sounds.Build(f, backend);
+        b = AddBoss4(f, {-600, 2});
+        f.Activate();
+    }
+};
+
 }  // namespace
 
 TEST(Boss4DefeatScene, RunsInOrderWithItsSoundsMusicShakeAndCamera) {
-    engine::RecordingAudioBackend backend;
-    LevelFixture f({0, 8.2f});
-    SceneSounds sounds;
-    sounds.Build(f, backend);
-    Boss4 b = AddBoss4(f, {-600, 2});
-    f.Activate();
+    Boss4Scene scene;
+    auto& [backend, f, sounds, b] = scene;
     sounds.manager->musicSource->volume = 0.7f;
     f.StartRun();
     f.Seconds(1.0f);
@@ -163,12 +173,8 @@ TEST(Boss4DefeatScene, TheStackStaysSilentAfterwardsWhileRollingBarrelsRollOn) {
 // The scene runs once: the rabbit sent through the plunger's trigger again (a continue after a death
 // past it) runs on, with no second fuse, camera flight or hold.
 TEST(Boss4DefeatScene, RunsOnceForGood) {
-    engine::RecordingAudioBackend backend;
-    LevelFixture f({0, 8.2f});
-    SceneSounds sounds;
-    sounds.Build(f, backend);
-    Boss4 b = AddBoss4(f, {-600, 2});
-    f.Activate();
+    Boss4Scene scene;
+    auto& [backend, f, sounds, b] = scene;
     f.StartRun();
     f.Seconds(1.0f);
     b.boss->Cutscene();

@@ -153,50 +153,32 @@ TEST(TriggerZone, ALevelFileNamingAMissingOperationFailsToLoadWithAClearMessage)
     }
 }
 
-TEST(TriggerZone, ARabbitThatDiedInsideFiresItAgainAfterTheContinue) {
-    LevelFixture f;
-    RegisterCounter();
-    auto* counter = f.AddBox("Target", "Untagged", {0, 300}, {2, 2}, true)->AddComponent<ZoneCounter>();
-    auto* zone = f.AddBox("Zone", "Untagged", {60, 20}, {60, 40}, true)
-                     ->AddComponent<game::UniversalTriggerController>();
-    zone->methods.calls.push_back({&counter->gameObject(), "ZoneCounter.Hit", engine::CallArgument::None()});
-    f.AddBox("Spikes", "Obstacle", {70, 3}, {6, 6}, true);  // inside the zone
-    f.AddCheckpoint(1, {10, 15});                           // before it
-    f.Activate();
-    f.Tap();
-    ASSERT_TRUE(f.RunUntil([&] { return f.player->gameOver; }, 3.0f));
-    EXPECT_EQ(counter->hits, 1);
-    f.Seconds(2.5f);   // it leaps and falls out of the zone, dead
-    f.ui->Continue();  // back at the checkpoint, outside the zone
-    f.Seconds(1.2f);
-    f.Tap();
-    ASSERT_NEAR(f.RabbitPos().x, 10.0f, 0.5f);
-    ASSERT_TRUE(f.RunUntil([&] { return f.RabbitPos().x > 40; }, 2.0f));
-    f.Frame(3);
-    EXPECT_EQ(counter->hits, 2);
-}
-
-TEST(TriggerZone, AOnceZoneStaysSpentAfterTheRabbitDiesInsideAndComesBack) {
-    LevelFixture f;
-    RegisterCounter();
-    auto* counter = f.AddBox("Target", "Untagged", {0, 300}, {2, 2}, true)->AddComponent<ZoneCounter>();
-    auto* zone = f.AddBox("Zone", "Untagged", {60, 20}, {60, 40}, true)
-                     ->AddComponent<game::UniversalTriggerController>();
-    zone->methods.calls.push_back({&counter->gameObject(), "ZoneCounter.Hit", engine::CallArgument::None()});
-    zone->once = true;
-    f.AddBox("Spikes", "Obstacle", {70, 3}, {6, 6}, true);
-    f.AddCheckpoint(1, {10, 15});
-    f.Activate();
-    f.Tap();
-    ASSERT_TRUE(f.RunUntil([&] { return f.player->gameOver; }, 3.0f));
-    EXPECT_EQ(counter->hits, 1);
-    f.Seconds(2.5f);
-    f.ui->Continue();
-    f.Seconds(1.2f);
-    f.Tap();
-    // Through the zone again: nothing more runs.
-    ASSERT_TRUE(f.RunUntil([&] { return f.RabbitPos().x > 40; }, 2.0f));
-    f.Frame(3);
-    EXPECT_FALSE(f.player->gameOver);
-    EXPECT_EQ(counter->hits, 1);
+// A rabbit that died inside a zone fires it again when it comes back through after the continue;
+// a zone set to fire `once` stays spent, the continue included.
+TEST(TriggerZone, ARabbitThatDiedInsideFiresItAgainAfterTheContinueUnlessItFiresOnce) {
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "once" : "every entry");
+        LevelFixture f;
+        RegisterCounter();
+        auto* counter = f.AddBox("Target", "Untagged", {0, 300}, {2, 2}, true)->AddComponent<ZoneCounter>();
+        auto* zone = f.AddBox("Zone", "Untagged", {60, 20}, {60, 40}, true)
+                         ->AddComponent<game::UniversalTriggerController>();
+        zone->methods.calls.push_back(
+            {&counter->gameObject(), "ZoneCounter.Hit", engine::CallArgument::None()});
+        zone->once = once;
+        f.AddBox("Spikes", "Obstacle", {70, 3}, {6, 6}, true);  // inside the zone
+        f.AddCheckpoint(1, {10, 15});                           // before it
+        f.Activate();
+        f.Tap();
+        ASSERT_TRUE(f.RunUntil([&] { return f.player->gameOver; }, 3.0f));
+        EXPECT_EQ(counter->hits, 1);
+        f.Seconds(2.5f);   // it leaps and falls out of the zone, dead
+        f.ui->Continue();  // back at the checkpoint, outside the zone
+        f.Seconds(1.2f);
+        f.Tap();
+        ASSERT_NEAR(f.RabbitPos().x, 10.0f, 0.5f);
+        ASSERT_TRUE(f.RunUntil([&] { return f.RabbitPos().x > 40; }, 2.0f));
+        f.Frame(3);
+        EXPECT_EQ(counter->hits, once ? 1 : 2);
+    }
 }
