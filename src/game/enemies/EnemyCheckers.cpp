@@ -31,7 +31,7 @@ void EnemyCheckers::OnTriggerEnter2D(engine::Collider2D& other) {
         if (barrelController* b = barrelController_.get()) b->Check("WALL");
     if (o.CompareTag("BarrelsDestroyer"))
         if (barrelController* b = barrelController_.get()) {
-            b->faceRight = true;
+            b->BackToPool();
             if (engine::GameObject* owner = enemy.get()) owner->SetActive(false);
         }
     if (Boss3Controller* b = boss3Controller.get()) {

@@ -17,6 +17,7 @@ constexpr float kRollingGravityScale = 20.0f;
 }  // namespace
 
 void barrelController::Awake() {
+    firstFaceRight_ = faceRight;
     rigid = GetComponent<engine::Rigidbody2D>();
     anim = GetComponent<engine::Animator>();
     circleColl = GetComponent<engine::CircleCollider2D>();
@@ -91,6 +92,10 @@ void barrelController::ChangeGravityHigh() {
     if (!r) return;
     r->gravityScale = kRollingGravityScale;
     r->SetVelocity({r->velocity().x, tempVelocityY});
+}
+
+void barrelController::BackToPool() {
+    faceRight = firstFaceRight_;
 }
 
 void barrelController::Destroy() {

@@ -47,6 +47,7 @@ private:
     engine::Ref<engine::BoxCollider2D> boxColl;
     bool gravityLowered = false;
     bool defeated = false;
+    bool firstFaceRight_ = true;  // the way the pool's barrels roll when thrown
 
 public:
     /// "WALL" or "FLOOR": turn at the next frame. "PLAYER": the barrel breaks, the rabbit bounces
@@ -59,6 +60,9 @@ public:
     void ChangeGravityHigh();
     /// Removes the barrel's object.
     void Destroy();
+    /// A sink took the barrel back into its pool: its next throw rolls the way its stack throws (the
+    /// template's `faceRight`), whichever way walls had turned it since.
+    void BackToPool();
 
     /// Diagnostics and tests.
     float currentRunSpeed() const { return runSpeed; }

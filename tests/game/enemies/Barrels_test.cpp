@@ -143,23 +143,37 @@ TEST(BarrelSpawner, PausingAnIdleSpawnerAndResumingTurnsThrowingOn) {
     EXPECT_GE(ActiveCount(*s), 1);
 }
 
-// A barrel that reaches a sink rolling left goes back to the pool and its next throw rolls right.
-TEST(BarrelSink, ABarrelBackFromASinkIsThrownAgainRollingRight) {
-    LevelFixture f({-300, 8.2f});
-    f.AddBox("Sink", "BarrelsDestroyer", {120, 15}, {10, 30}, true);
-    game::BarrelsInstantiate* s = AddSpawner(f, {200, 2}, AddBarrelTemplate(f, false), 3);
-    f.Activate();
-    ASSERT_TRUE(f.RunUntil([&] { return ActiveCount(*s) == 1; }, 1.5f));
-    GameObject* barrel = FirstActive(*s);
-    EXPECT_FALSE(Roller(barrel)->faceRight);
-    ASSERT_TRUE(f.RunUntil([&] { return !barrel->activeSelf(); }, 2.5f));
-    EXPECT_TRUE(Roller(barrel)->faceRight);
-    EXPECT_LT(barrel->transform().position().x, 140.0f);
-    ASSERT_TRUE(f.RunUntil([&] { return barrel->activeSelf(); }, 3.0f));  // the next throw takes it again
-    const float x = barrel->transform().position().x;
-    EXPECT_NEAR(x, 200, 2.0f);
-    f.Seconds(0.5f);
-    EXPECT_GT(barrel->transform().position().x, x + 15);
+// A barrel that reaches a sink goes back to the pool, and its next throw rolls the way its stack
+// throws: a stack throwing left sends it left again (it came back rolling right once, away from the
+// sink and through the level for good), and a barrel of a right-throwing stack that a wall had turned
+// left comes back rolling right.
+TEST(BarrelSink, ABarrelBackFromASinkIsThrownAgainTheWayItsStackThrows) {
+    struct Case {
+        bool stackFacesRight;
+        float sinkX;  // a wall at 260 turns the right-rolling barrel back to a sink at 120
+    };
+    for (const Case c : {Case{false, 120}, Case{true, 120}}) {
+        SCOPED_TRACE(c.stackFacesRight ? "stack throws right" : "stack throws left");
+        LevelFixture f({-300, 8.2f});
+        f.AddBox("Sink", "BarrelsDestroyer", {c.sinkX, 15}, {10, 30}, true);
+        if (c.stackFacesRight) f.AddFloor({260, 20}, {10, 40});
+        game::BarrelsInstantiate* s = AddSpawner(f, {200, 2}, AddBarrelTemplate(f, c.stackFacesRight), 6);
+        f.Activate();
+        ASSERT_TRUE(f.RunUntil([&] { return ActiveCount(*s) == 1; }, 1.5f));
+        GameObject* barrel = FirstActive(*s);
+        EXPECT_EQ(Roller(barrel)->faceRight, c.stackFacesRight);
+        ASSERT_TRUE(f.RunUntil([&] { return !barrel->activeSelf(); }, 5.0f));
+        EXPECT_EQ(Roller(barrel)->faceRight, c.stackFacesRight);
+        EXPECT_LT(barrel->transform().position().x, 140.0f);
+        ASSERT_TRUE(f.RunUntil([&] { return barrel->activeSelf(); }, 6.0f));  // the next throw takes it again
+        const float x = barrel->transform().position().x;
+        EXPECT_NEAR(x, 200, 2.0f);
+        f.Seconds(0.5f);
+        if (c.stackFacesRight)
+            EXPECT_GT(barrel->transform().position().x, x + 15);
+        else
+            EXPECT_LT(barrel->transform().position().x, x - 15);
+    }
 }
 
 namespace {
