@@ -6,9 +6,13 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/TransformWatch.h"
 
 namespace engine {
+
+class AnimatorSystem;
 
 /// Runs an `AnimatorController` on its object: holds the parameter values, the current state and
 /// its time, and each frame (in the engine's animation pass, after Update and the routines) takes
@@ -26,9 +30,13 @@ namespace engine {
 /// targets a sprite or a transform with no collider on or below it; they are written again as soon
 /// as the animator comes near the view or anything draws it (`AnimatorSystem::PrepareDraw`), and
 /// before a state change, so the picture is the same as if they had been written every frame.
-class Animator final : public Component {
+/// Far and in a state that only counts time, it sleeps out of the frame's pass until anything
+/// needs it (see `AnimatorSystem`); `speed` is read when it falls asleep, so game code that
+/// changes it should do so through a setter or `Play` (which wake it), as the game does.
+class Animator final : public Component, private TransformWatch {
 public:
     Animator();
+    ~Animator() override;
     static void Reflect(TypeBuilder<Animator>& t);
     /// The controller to run (a named resource; not owned). Changing it restarts the animator on
     /// the new controller, at its entry state with default parameters.
@@ -73,6 +81,12 @@ private:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// Asleep, its object moved: it goes back into the pass.
+    void OnTransformChanged() override;
+    /// Brings a sleeping animator's time up to date (it sleeps on).
+    void CatchUp() const;
+    /// Puts a sleeping animator back into the pass, its time brought up to date.
+    void WakeUp() const;
 
     /// One animation pass of `dt` seconds (called by AnimatorSystem); `near` tells whether the
     /// animator is close enough to the view for its picture to matter.
@@ -114,6 +128,16 @@ private:
     mutable bool quiet_ = false;          ///< the current state has no events and no exit times
     mutable bool changed_ = true;         ///< a parameter or the state changed since the last pass began
     bool registered_ = false;
+
+    // Kept by AnimatorSystem.
+    AnimatorSystem* system_ = nullptr;
+    int slot_ = -1;                     ///< place in the pass order
+    bool asleep_ = false;               ///< out of the pass (far, quiet, nothing changed)
+    uint64_t sleptAt_ = 0;              ///< the first pass not yet added to `time_`
+    float sleepSpeed_ = 1;              ///< `speed` when it fell asleep
+    Vec2 sleepPos_;                     ///< where it fell asleep (a move wakes it)
+    Animator* olderSleeper_ = nullptr;  ///< the sleepers in the order they were last brought up to date
+    Animator* newerSleeper_ = nullptr;
 };
 
 }  // namespace engine
