@@ -297,7 +297,7 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     bd.bullet = rb.continuousCollision;
     bd.gravityScale = rb.refusals_.Check(Finite(rb.gravityScale), PhysicsRefusals::Settings, "Rigidbody2D",
                                          &rb, "a non-finite gravity scale")
-                          ? rb.gravityScale
+                          ? rb.gravityScale.get()
                           : 1.0f;
     bd.allowSleep = rb.sleepMode != RigidbodySleepMode2D::NeverSleep;
     bd.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
@@ -477,7 +477,7 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     b->GetMassData(&md);
     const bool massOk =
         rb.refusals_.Check(Finite(rb.mass), PhysicsRefusals::Mass, "Rigidbody2D", &rb, "a non-finite mass");
-    float m = massOk ? std::clamp(rb.mass, 1e-4f, 1e6f) : 1.0f;
+    float m = massOk ? std::clamp(rb.mass.get(), 1e-4f, 1e6f) : 1.0f;
     float cc = b2Dot(md.center, md.center);
     float central = md.I - md.mass * cc;
     float ratio = md.mass > 0 ? m / md.mass : 1.0f;
@@ -615,11 +615,19 @@ void PhysicsWorld::ColliderMoved(Collider2D& c) {
 }
 
 void PhysicsWorld::SyncFields() {
-    // Designer fields are plain members that game code may write at any time: every component is
-    // compared with what its Box2D side was built from (a few loads each, nothing more). Collider
-    // fields count their changing writes, so the colliders are looked over only after one; a
-    // collider holding a NaN never equals what it was built from and keeps them looked over.
-    for (Rigidbody2D* rb : bodies_) SyncBody(*rb, true, false);
+    // Designer fields are members that game code may write at any time. They count their changing
+    // writes, so the bodies and the colliders are compared with what their Box2D side was built
+    // from only after one; a field holding a NaN never equals what it was built from and keeps
+    // them looked over.
+    const uint64_t bodyWrites = RigidbodyFieldWrites();
+    if (bodyWrites != bodyWrites_) {
+        bool refused = false;
+        for (Rigidbody2D* rb : bodies_) {
+            SyncBody(*rb, true, false);
+            refused = refused || !Finite(rb->gravityScale) || !Finite(rb->mass);
+        }
+        if (!refused) bodyWrites_ = bodyWrites;
+    }
     const uint64_t writes = ColliderFieldWrites();
     if (writes == colliderWrites_) return;
     bool unequal = false;

@@ -134,6 +134,7 @@ private:
     uint64_t overlapEpoch_ = ~0ull;                              // shapeEpoch_ when `overlaps_` was found
     std::vector<std::pair<Collider2D*, Collider2D*>> overlaps_;  // the kinematic overlaps found last
     uint64_t colliderWrites_ = ~0ull;  // `ColliderFieldWrites()` when the colliders' fields were last seen
+    uint64_t bodyWrites_ = ~0ull;      // `RigidbodyFieldWrites()` when the bodies' fields were last seen
     uint64_t nextOrder_ = 1;
     uint32_t step_ = 0;
     int ignoreRaycastLayer_ = 2;
