@@ -198,8 +198,9 @@ void AnimatorSystem::WakeInView(const Bounds& view) {
 
 void AnimatorSystem::PreLateUpdate(float dt) {
     dts_[pass_ % kHistory] = dt;
-    // Sleepers about to outlive the kept frame lengths are brought up to date and sleep on.
-    while (oldest_ && pass_ - oldest_->sleptAt_ >= kHistory - 1) CatchUp(*oldest_);
+    // Sleepers asleep for half the kept frame lengths are brought up to date and sleep on (the
+    // list is in order of their last update within a pass: the half leaves room for that).
+    while (oldest_ && oldest_->sleptAt_ + kHistory / 2 <= pass_) CatchUp(*oldest_);
     // The camera follows in LateUpdate, after this pass: half a view of margin each way covers its
     // move, and `PrepareDraw` catches what a jump brings into view.
     Bounds view;

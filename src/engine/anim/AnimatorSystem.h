@@ -46,7 +46,7 @@ public:
     void CatchUp(Animator& animator);
 
 private:
-    /// Frame lengths kept for sleepers; one asleep this long is brought up to date and sleeps on.
+    /// Frame lengths kept for sleepers; one asleep half this long is brought up to date and sleeps on.
     static constexpr uint64_t kHistory = 1024;
 
     bool MaySleep(const Animator& a) const;
