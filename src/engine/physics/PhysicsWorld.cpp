@@ -242,7 +242,19 @@ void PhysicsWorld::ProcessPending() {
     if (pendingBodies_.empty() && pendingColliders_.empty()) return;
     for (size_t i = 0; i < pendingBodies_.size(); ++i) CreateBody(*pendingBodies_[i]);
     pendingBodies_.clear();
-    for (size_t i = 0; i < pendingColliders_.size(); ++i) BuildCollider(*pendingColliders_[i]);
+    // A level's terrain is one object with a collider per run of tiles: its body is looked up once
+    // for a run of colliders on the same object, not once for each of them (bodies do not change
+    // while colliders are built).
+    const Transform* last = nullptr;
+    Rigidbody2D* lastBody = nullptr;
+    for (size_t i = 0; i < pendingColliders_.size(); ++i) {
+        Collider2D& c = *pendingColliders_[i];
+        if (&c.transform() != last) {
+            last = &c.transform();
+            lastBody = ResolveBody(c);
+        }
+        BuildCollider(c, lastBody);
+    }
     pendingColliders_.clear();
     for (Rigidbody2D* rb : bodies_) ApplyBodyChanges(*rb);
 }
@@ -371,10 +383,13 @@ ColliderGeometry BodyGeometry(const Collider2D& c, const Transform* bodyTransfor
 }  // namespace
 
 void PhysicsWorld::BuildCollider(Collider2D& c) {
+    BuildCollider(c, ResolveBody(c));
+}
+
+void PhysicsWorld::BuildCollider(Collider2D& c, Rigidbody2D* rb) {
     DestroyFixture(c);
     ++shapeEpoch_;
     c.pending_ = false;
-    Rigidbody2D* rb = ResolveBody(c);
     c.body_ = rb;
     const Transform& t = c.transform();
     b2Body* body = nullptr;

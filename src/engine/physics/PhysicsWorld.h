@@ -105,6 +105,8 @@ private:
     void CreateBody(Rigidbody2D& rb);
     void DestroyBody(Rigidbody2D& rb);
     void BuildCollider(Collider2D& c);
+    /// Builds `c` on `rb` (what `ResolveBody(c)` finds now).
+    void BuildCollider(Collider2D& c, Rigidbody2D* rb);
     void DestroyFixture(Collider2D& c);
     void UpdateGeometry(Collider2D& c);
     Rigidbody2D* ResolveBody(const Collider2D& c) const;
