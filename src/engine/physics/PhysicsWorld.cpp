@@ -128,6 +128,7 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(ToB2(gravity_)))
     movedBodies_.reserve(kReserve);
     movedColliders_.reserve(kReserve);
     overlaps_.reserve(kReserve);
+    kinematic_.reserve(kReserve);
     int layer = Layers::NameToLayer("Ignore Raycast");
     ignoreRaycastLayer_ = layer >= 0 ? layer : 2;
 }
@@ -172,6 +173,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb.registered_ = true;
     rb.pending_ = true;
     bodies_.push_back(&rb);
+    kinematicStale_ = true;
     pendingBodies_.push_back(&rb);
     rb.transform_->Watch(rb);
 }
@@ -181,6 +183,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     if (rb.pending_) EraseValue(pendingBodies_, &rb);
     if (rb.body_) DestroyBody(rb);
     EraseValue(bodies_, &rb);
+    kinematicStale_ = true;
     if (rb.moved_) EraseValue(movedBodies_, &rb);
     rb.moved_ = false;
     rb.transform_->Unwatch(rb);
@@ -314,6 +317,7 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     bd.allowSleep = rb.sleepMode != RigidbodySleepMode2D::NeverSleep;
     bd.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&bd);
+    kinematicStale_ = true;
     rb.lastPosition_ = {p.x, p.y};
     rb.lastAngle_ = angle;
     rb.stamp_ = ChainStamp(&t, nullptr);
@@ -343,6 +347,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
     }
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
+    kinematicStale_ = true;
     ++shapeEpoch_;
 }
 
@@ -516,6 +521,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
         if (b->GetType() != type) {
             b->SetType(type);
+            kinematicStale_ = true;
             ++shapeEpoch_;
             rb.massDirty_ = true;
         }
@@ -788,9 +794,16 @@ void PhysicsWorld::KinematicOverlaps() {
     // While no kinematic body has moved and no fixture has come, gone or changed, the overlaps are
     // those found last time: they are marked again without searching the tree.
     bool same = shapeEpoch_ == overlapEpoch_;
-    for (Rigidbody2D* rb : bodies_) {
+    if (kinematicStale_) {
+        // The kinematic bodies, in the order of all bodies, found again only after a body came,
+        // went or changed its type.
+        kinematic_.clear();
+        for (Rigidbody2D* rb : bodies_)
+            if (rb->body_ && rb->body_->GetType() == b2_kinematicBody) kinematic_.push_back(rb);
+        kinematicStale_ = false;
+    }
+    for (Rigidbody2D* rb : kinematic_) {
         b2Body* b = rb->body_;
-        if (!b || b->GetType() != b2_kinematicBody) continue;
         const Vec2 p = FromB2(b->GetPosition());
         const float angle = b->GetAngle();
         if (p != rb->overlapPosition_ || angle != rb->overlapAngle_) {
@@ -806,9 +819,8 @@ void PhysicsWorld::KinematicOverlaps() {
     overlaps_.clear();
     overlapEpoch_ = shapeEpoch_;
     KinematicQuery query(contacts_, step_, overlaps_);
-    for (Rigidbody2D* rb : bodies_) {
+    for (Rigidbody2D* rb : kinematic_) {
         b2Body* b = rb->body_;
-        if (!b || b->GetType() != b2_kinematicBody) continue;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             query.self = f;
             world_->QueryAABB(&query, f->GetAABB(0));
