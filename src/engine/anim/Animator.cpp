@@ -440,7 +440,7 @@ void Animator::Evaluate(float dt, bool near) {
     // own call).
     if (Transform* t = watched()) t->Unwatch(*this);
     if (!EnsureBound()) return;
-    double remaining = static_cast<double>(dt) * std::max(0.0f, speed);
+    double remaining = static_cast<double>(dt) * std::max(0.0f, speed.get());
     // In a quiet state with nothing changed since a pass found no transition, this pass would
     // find none either: only its time moves on (the same sums as the full pass below).
     const bool unchanged = quiet_ && !changed_;

@@ -107,7 +107,6 @@ bool AnimatorSystem::MaySleep(const Animator& a) const {
 
 void AnimatorSystem::Sleep(Animator& a) {
     a.asleep_ = true;
-    a.sleepSpeed_ = a.speed;
     a.sleptAt_ = pass_ + 1;  // this pass is done
     ++sleeping_;
     SetWalked(a.slot_, false);
@@ -123,8 +122,8 @@ uint64_t AnimatorSystem::Now(const Animator& a) const {
 
 void AnimatorSystem::Advance(Animator& a, uint64_t until) const {
     if (until <= a.sleptAt_) return;
-    // The very sums of the pass's quiet step, frame by frame.
-    const float speed = std::max(0.0f, a.sleepSpeed_);
+    // The very sums of the pass's quiet step, frame by frame (`speed` wakes it as it changes).
+    const float speed = std::max(0.0f, a.speed.get());
     const double rate = a.current()->speed;
     double time = a.time_;
     for (uint64_t p = a.sleptAt_; p < until; ++p) {

@@ -694,6 +694,13 @@ TEST_F(AnimatorFarTest, AnAnimatorAsleepFarAwayFiresAndSwitchesOnTheSameFramesAs
           {1302, [](Animator& a) { a.SetInteger("laps", 3); }},
           {1500, [](Animator& a) { a.SetInteger("laps", 0); }},
           {1501, [](Animator& a) { a.SetBool("tired", false); }}}},
+        {"its speed changed while far, then frozen and let go again",
+         1500,
+         {{700, [](Animator& a) { a.speed = 0.6f; }},
+          {900, [](Animator& a) { a.speed = 0; }},
+          {1000, [](Animator& a) { a.speed = 2; }},
+          {1199, [](Animator&) {}},
+          {1200, [](Animator& a) { a.SetTrigger("go"); }}}},
         {"Play while far, at half the clip, and reads of its time",
          600,
          {{100, [](Animator& a) { a.Play("Run", 0.5f); }},
@@ -708,11 +715,14 @@ TEST_F(AnimatorFarTest, AnAnimatorAsleepFarAwayFiresAndSwitchesOnTheSameFramesAs
         far->GetComponent<AnimProbe>()->hits = &farHits;
         Story seen, unseen;
         int leastAwake = engine.GetSystem<AnimatorSystem>().count();
+        std::vector<float> nearTimes, farTimes;  // read right after each act
         for (int f = 0; f < k.frames; ++f) {
             for (const Act& a : k.acts)
                 if (a.frame == f) {
                     a.act(*near);
                     a.act(*far);
+                    nearTimes.push_back(near->normalizedTime());
+                    farTimes.push_back(far->normalizedTime());
                 }
             // Frame lengths of a window: never quite the same twice.
             engine.RunFrame(f % 7 == 3 ? 0.0331f : 1.0f / 60 + 0.0007f * static_cast<float>(f % 5));
@@ -721,6 +731,7 @@ TEST_F(AnimatorFarTest, AnAnimatorAsleepFarAwayFiresAndSwitchesOnTheSameFramesAs
             unseen.states.push_back(far->currentStateName());
         }
         EXPECT_EQ(seen.states, unseen.states);
+        EXPECT_EQ(nearTimes, farTimes);  // to the last bit
         ASSERT_EQ(nearHits.size(), farHits.size());
         for (size_t i = 0; i < nearHits.size(); ++i) {
             EXPECT_EQ(nearHits[i].what, farHits[i].what) << i;
