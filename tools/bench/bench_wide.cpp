@@ -68,10 +68,13 @@ int main(int argc, char** argv) {
             "time), level 3's recorded run replayed headless in both, best of %d rounds.\n"
             "Prints the load time and the mean frame of each and their ratios.\n"
             "Goals: a frame in the wide level costs at most 1.5x one of level 3; the wide level loads in\n"
-            "at most 10x level 3's time and under 100 ms.\n",
+            "at most 10x level 3's time and under 100 ms.\n"
+            "--wide-only: plays only the wide level, as often, and prints nothing (to run under a "
+            "profiler).\n",
             kCopies, kRounds);
         return 0;
     }
+    const bool wideOnly = argc > 1 && std::strcmp(argv[1], "--wide-only") == 0;
     engine::Log::SetConsoleEnabled(false);
     engine::RegisterEngineComponents(engine::TypeRegistry::Global());
     game::RegisterComponents(engine::TypeRegistry::Global());
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
     Run best[2];
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
-        for (int which = 0; which < 2 && ok; ++which) {
+        for (int which = wideOnly ? 1 : 0; which < 2 && ok; ++which) {
             Run r;
             ok = Play(which == 0 ? levelFile : wideFile, taps, r, error);
             if (round == 0 || r.frameUs < best[which].frameUs) best[which].frameUs = r.frameUs;
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_wide: %s\n", error.c_str());
         return 2;
     }
+    if (wideOnly) return 0;
     const double frameRatio = best[1].frameUs / best[0].frameUs;
     const double loadRatio = best[1].loadMs / best[0].loadMs;
     std::printf("bench_wide: level 3 and a level %dx as wide, level 3's recorded run in both (best of %d)\n",

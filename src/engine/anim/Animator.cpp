@@ -64,6 +64,22 @@ Animator::Animator() {
     bindings_.reserve(kRoom);
 }
 
+Animator::~Animator() {
+    if (Transform* t = watched()) t->Unwatch(*this);
+}
+
+void Animator::OnTransformChanged() {
+    WakeUp();
+}
+
+void Animator::CatchUp() const {
+    if (asleep_) system_->CatchUp(const_cast<Animator&>(*this));
+}
+
+void Animator::WakeUp() const {
+    if (asleep_) system_->Wake(const_cast<Animator&>(*this));
+}
+
 void Animator::Awake() {
     EnsureBound();
 }
@@ -88,6 +104,7 @@ void Animator::OnDisable() {
 
 bool Animator::EnsureBound() const {
     if (bound_ != runtimeAnimatorController) {
+        WakeUp();
         tracksPending_ = false;  // the old controller's curves are gone with it
         bound_ = runtimeAnimatorController;
         if (bound_) {
@@ -133,6 +150,9 @@ void Animator::EnterState(int state) const {
 }
 
 void Animator::ResolveBindings() const {
+    // A sleeper's own watch is no collider: it must not count as one riding on its transform.
+    if (!asleep_)
+        if (Transform* t = watched()) t->Unwatch(const_cast<Animator&>(*this));
     const AnimationClip* clip = current()->clip;
     size_t n = clip ? clip->tracks().size() : 0;
     pictureOnly_ = true;
@@ -188,6 +208,7 @@ Animator::Value* Animator::Find(std::string_view name, Type type) const {
 
 void Animator::SetTrigger(std::string_view name) {
     if (!isActiveAndEnabled()) return;
+    WakeUp();
     if (Value* v = Find(name, Type::Trigger)) {
         v->b = true;
         changed_ = true;
@@ -195,6 +216,7 @@ void Animator::SetTrigger(std::string_view name) {
 }
 void Animator::ResetTrigger(std::string_view name) {
     if (!isActiveAndEnabled()) return;
+    WakeUp();
     if (Value* v = Find(name, Type::Trigger)) {
         v->b = false;
         changed_ = true;
@@ -202,6 +224,7 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 void Animator::SetBool(std::string_view name, bool value) {
     if (!isActiveAndEnabled()) return;
+    WakeUp();
     if (Value* v = Find(name, Type::Bool)) {
         v->b = value;
         changed_ = true;
@@ -209,6 +232,7 @@ void Animator::SetBool(std::string_view name, bool value) {
 }
 void Animator::SetInteger(std::string_view name, int value) {
     if (!isActiveAndEnabled()) return;
+    WakeUp();
     if (Value* v = Find(name, Type::Int)) {
         v->i = value;
         changed_ = true;
@@ -216,6 +240,7 @@ void Animator::SetInteger(std::string_view name, int value) {
 }
 void Animator::SetFloat(std::string_view name, float value) {
     if (!isActiveAndEnabled()) return;
+    WakeUp();
     if (Value* v = Find(name, Type::Float)) {
         v->f = value;
         changed_ = true;
@@ -245,6 +270,7 @@ bool Animator::HasParameter(std::string_view name) const {
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
     if (!isActiveAndEnabled() || !EnsureBound()) return;
+    WakeUp();
     int s = bound_->FindState(stateName);
     if (s < 0) {
         bound_->WarnOnce(kMissingState, stateName, [&] {
@@ -269,6 +295,7 @@ bool Animator::IsInState(std::string_view stateName) const {
 
 float Animator::normalizedTime() const {
     if (!EnsureBound()) return 0;
+    CatchUp();
     return static_cast<float>(time_ / current()->length());
 }
 
@@ -385,6 +412,7 @@ void Animator::ApplyTracks() const {
 }
 
 void Animator::ApplyPending() const {
+    CatchUp();
     if (!tracksPending_) return;
     tracksPending_ = false;
     ApplyTracks();
@@ -408,8 +436,11 @@ void Animator::ApplyTracksAt(double time) const {
 }
 
 void Animator::Evaluate(float dt, bool near) {
+    // Woken by a move of its object: the watch is no longer needed (it could not go inside its
+    // own call).
+    if (Transform* t = watched()) t->Unwatch(*this);
     if (!EnsureBound()) return;
-    double remaining = static_cast<double>(dt) * std::max(0.0f, speed);
+    double remaining = static_cast<double>(dt) * std::max(0.0f, speed.get());
     // In a quiet state with nothing changed since a pass found no transition, this pass would
     // find none either: only its time moves on (the same sums as the full pass below).
     const bool unchanged = quiet_ && !changed_;

@@ -6,9 +6,14 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/TransformWatch.h"
 
 namespace engine {
+
+class AnimatorSystem;
 
 /// Runs an `AnimatorController` on its object: holds the parameter values, the current state and
 /// its time, and each frame (in the engine's animation pass, after Update and the routines) takes
@@ -26,15 +31,39 @@ namespace engine {
 /// targets a sprite or a transform with no collider on or below it; they are written again as soon
 /// as the animator comes near the view or anything draws it (`AnimatorSystem::PrepareDraw`), and
 /// before a state change, so the picture is the same as if they had been written every frame.
-class Animator final : public Component {
+/// Far and in a state that only counts time, it sleeps out of the frame's pass until anything
+/// needs it (see `AnimatorSystem`): a setter, `Play`, a read of its time, a changing write of
+/// `speed`, a move of its object or the view coming near.
+class Animator final : public Component, private TransformWatch {
 public:
     Animator();
+    ~Animator() override;
     static void Reflect(TypeBuilder<Animator>& t);
     /// The controller to run (a named resource; not owned). Changing it restarts the animator on
     /// the new controller, at its entry state with default parameters.
     const AnimatorController* runtimeAnimatorController = nullptr;
+    /// A float field that reads and is written as one; a write that changes it first brings a
+    /// sleeping animator up to date (its missed frames ran at the old speed) and wakes it.
+    class Speed {
+    public:
+        Speed() = default;
+        explicit Speed(Animator* owner) : owner_(owner) {}
+        Speed(const Speed&) = default;
+        Speed& operator=(const Speed& other) { return *this = other.value_; }
+        Speed& operator=(float value) {
+            if (owner_ && !(value == value_)) owner_->WakeUp();
+            value_ = value;
+            return *this;
+        }
+        operator float() const { return value_; }  // NOLINT: reads as a plain float
+        float get() const { return value_; }
+
+    private:
+        Animator* owner_ = nullptr;
+        float value_ = 1;
+    };
     /// Multiplies the speed of every state (0 freezes the animator; negative counts as 0).
-    float speed = 1;
+    Speed speed{this};
 
     /// Switches to `stateName` at once, at `normalizedTime` (0 = its start). Curves and events of
     /// the new state take effect in the next animation pass. An unknown state is logged and ignored.
@@ -73,6 +102,12 @@ private:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// Asleep, its object moved: it goes back into the pass.
+    void OnTransformChanged() override;
+    /// Brings a sleeping animator's time up to date (it sleeps on).
+    void CatchUp() const;
+    /// Puts a sleeping animator back into the pass, its time brought up to date.
+    void WakeUp() const;
 
     /// One animation pass of `dt` seconds (called by AnimatorSystem); `near` tells whether the
     /// animator is close enough to the view for its picture to matter.
@@ -114,6 +149,27 @@ private:
     mutable bool quiet_ = false;          ///< the current state has no events and no exit times
     mutable bool changed_ = true;         ///< a parameter or the state changed since the last pass began
     bool registered_ = false;
+
+    // Kept by AnimatorSystem.
+    AnimatorSystem* system_ = nullptr;
+    int slot_ = -1;                     ///< place in the pass order
+    bool asleep_ = false;               ///< out of the pass (far, quiet, nothing changed)
+    uint64_t sleptAt_ = 0;              ///< the first pass not yet added to `time_`
+    Vec2 sleepPos_;                     ///< where it fell asleep (a move wakes it)
+    Animator* olderSleeper_ = nullptr;  ///< the sleepers in the order they were last brought up to date
+    Animator* newerSleeper_ = nullptr;
+};
+
+/// Scene files spell an animator's speed as a float.
+template <>
+struct FieldTraits<Animator::Speed> {
+    static std::string Name() { return FieldTraits<float>::Name(); }
+    static std::string Load(Animator::Speed& out, const void* json, LoadContext& ctx) {
+        float value = out;
+        std::string error = FieldTraits<float>::Load(value, json, ctx);
+        if (error.empty()) out = value;
+        return error;
+    }
 };
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Engine.h"
-#include "engine/core/TickList.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -9,16 +14,25 @@ class Animator;
 /// Runs every active animator once per frame, after Update, the delayed calls and the routines
 /// and before LateUpdate, in the order the animators became active. Animators add and remove
 /// themselves as they are enabled and disabled (also from inside an animation event).
+///
+/// An animator far from the view whose state only counts time (no events, no exit times, nothing
+/// changed, only picture curves) is put to sleep: the pass no longer visits it, so a frame costs
+/// what is near or busy, not the size of the level. The frame lengths it missed are kept, and its
+/// time is brought up to date with exactly the sums the pass would have made as soon as anything
+/// needs it: a parameter or state set by game code, a read of its time, its object moving, or the
+/// view coming near it. Waking keeps its place in the pass order.
 class AnimatorSystem final : public EngineSystem {
 public:
     SystemOrder order() const override { return SystemOrder::Animation; }
     AnimatorSystem();
     /// Engine use: an animator became active and enabled.
-    void Add(Animator& animator) { animators_.Add(animator); }
+    void Add(Animator& animator);
     /// Engine use: an animator stopped being active and enabled.
-    void Remove(Animator& animator) { animators_.Remove(animator); }
-    /// Number of animators that run each frame.
-    int count() const { return animators_.count(); }
+    void Remove(Animator& animator);
+    /// Number of active animators (asleep or not).
+    int count() const { return live_; }
+    /// Number of animators the pass visits (the others sleep far from the view).
+    int awakeCount() const { return live_ - sleeping_; }
 
     void PreLateUpdate(float dt) override;
     /// Before a picture is drawn: writes the curves left out by the animators now near the main
@@ -26,8 +40,43 @@ public:
     /// has moved for the frame. Does not allocate.
     void PrepareDraw();
 
+    /// Engine use: brings a sleeping animator's time up to date and puts it back in the pass.
+    void Wake(Animator& animator);
+    /// Engine use: brings a sleeping animator's time up to date; it sleeps on.
+    void CatchUp(Animator& animator);
+
 private:
-    TickList<Animator> animators_;
+    /// Frame lengths kept for sleepers; one asleep half this long is brought up to date and sleeps on.
+    static constexpr uint64_t kHistory = 1024;
+
+    bool MaySleep(const Animator& a) const;
+    void Sleep(Animator& a);
+    /// Adds the missed passes up to (not including) pass `until`.
+    void Advance(Animator& a, uint64_t until) const;
+    /// The pass up to which a sleeper is behind, counted from now.
+    uint64_t Now(const Animator& a) const;
+    void Unlink(Animator& a);
+    void LinkLast(Animator& a);
+    void IndexInsert(Animator& a);
+    void IndexErase(Animator& a);
+    /// Wakes the sleepers inside `view`.
+    void WakeInView(const Bounds& view);
+    void Compact();
+    void SetWalked(int slot, bool on);
+    /// The first awake slot at or after `from` (`n` when none is below `n`).
+    size_t NextWalked(size_t from, size_t n) const;
+
+    std::vector<Animator*> slots_;  ///< in the order they became active; null where one left
+    std::vector<uint64_t> walked_;  ///< a bit per slot: visited by the pass (awake)
+    std::vector<Animator*> byX_;    ///< the sleepers by the x of their position
+    Animator* oldest_ = nullptr;    ///< the sleepers, longest asleep first
+    Animator* newest_ = nullptr;
+    std::array<float, kHistory> dts_{};  ///< frame lengths of the last passes (by pass number)
+    uint64_t pass_ = 0;                  ///< number of the pass running or next to run
+    int cursor_ = -1;                    ///< slot the pass is at (-1 outside the pass)
+    int live_ = 0;
+    int sleeping_ = 0;
+    int holes_ = 0;
     bool anyPending_ = false;
 };
 

@@ -128,6 +128,7 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(ToB2(gravity_)))
     movedBodies_.reserve(kReserve);
     movedColliders_.reserve(kReserve);
     overlaps_.reserve(kReserve);
+    kinematic_.reserve(kReserve);
     int layer = Layers::NameToLayer("Ignore Raycast");
     ignoreRaycastLayer_ = layer >= 0 ? layer : 2;
 }
@@ -172,6 +173,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb.registered_ = true;
     rb.pending_ = true;
     bodies_.push_back(&rb);
+    kinematicStale_ = true;
     pendingBodies_.push_back(&rb);
     rb.transform_->Watch(rb);
 }
@@ -181,6 +183,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     if (rb.pending_) EraseValue(pendingBodies_, &rb);
     if (rb.body_) DestroyBody(rb);
     EraseValue(bodies_, &rb);
+    kinematicStale_ = true;
     if (rb.moved_) EraseValue(movedBodies_, &rb);
     rb.moved_ = false;
     rb.transform_->Unwatch(rb);
@@ -242,7 +245,19 @@ void PhysicsWorld::ProcessPending() {
     if (pendingBodies_.empty() && pendingColliders_.empty()) return;
     for (size_t i = 0; i < pendingBodies_.size(); ++i) CreateBody(*pendingBodies_[i]);
     pendingBodies_.clear();
-    for (size_t i = 0; i < pendingColliders_.size(); ++i) BuildCollider(*pendingColliders_[i]);
+    // A level's terrain is one object with a collider per run of tiles: its body is looked up once
+    // for a run of colliders on the same object, not once for each of them (bodies do not change
+    // while colliders are built).
+    const Transform* last = nullptr;
+    Rigidbody2D* lastBody = nullptr;
+    for (size_t i = 0; i < pendingColliders_.size(); ++i) {
+        Collider2D& c = *pendingColliders_[i];
+        if (&c.transform() != last) {
+            last = &c.transform();
+            lastBody = ResolveBody(c);
+        }
+        BuildCollider(c, lastBody);
+    }
     pendingColliders_.clear();
     for (Rigidbody2D* rb : bodies_) ApplyBodyChanges(*rb);
 }
@@ -297,11 +312,12 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     bd.bullet = rb.continuousCollision;
     bd.gravityScale = rb.refusals_.Check(Finite(rb.gravityScale), PhysicsRefusals::Settings, "Rigidbody2D",
                                          &rb, "a non-finite gravity scale")
-                          ? rb.gravityScale
+                          ? rb.gravityScale.get()
                           : 1.0f;
     bd.allowSleep = rb.sleepMode != RigidbodySleepMode2D::NeverSleep;
     bd.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&bd);
+    kinematicStale_ = true;
     rb.lastPosition_ = {p.x, p.y};
     rb.lastAngle_ = angle;
     rb.stamp_ = ChainStamp(&t, nullptr);
@@ -331,6 +347,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
     }
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
+    kinematicStale_ = true;
     ++shapeEpoch_;
 }
 
@@ -371,10 +388,13 @@ ColliderGeometry BodyGeometry(const Collider2D& c, const Transform* bodyTransfor
 }  // namespace
 
 void PhysicsWorld::BuildCollider(Collider2D& c) {
+    BuildCollider(c, ResolveBody(c));
+}
+
+void PhysicsWorld::BuildCollider(Collider2D& c, Rigidbody2D* rb) {
     DestroyFixture(c);
     ++shapeEpoch_;
     c.pending_ = false;
-    Rigidbody2D* rb = ResolveBody(c);
     c.body_ = rb;
     const Transform& t = c.transform();
     b2Body* body = nullptr;
@@ -477,7 +497,7 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     b->GetMassData(&md);
     const bool massOk =
         rb.refusals_.Check(Finite(rb.mass), PhysicsRefusals::Mass, "Rigidbody2D", &rb, "a non-finite mass");
-    float m = massOk ? std::clamp(rb.mass, 1e-4f, 1e6f) : 1.0f;
+    float m = massOk ? std::clamp(rb.mass.get(), 1e-4f, 1e6f) : 1.0f;
     float cc = b2Dot(md.center, md.center);
     float central = md.I - md.mass * cc;
     float ratio = md.mass > 0 ? m / md.mass : 1.0f;
@@ -501,6 +521,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
         if (b->GetType() != type) {
             b->SetType(type);
+            kinematicStale_ = true;
             ++shapeEpoch_;
             rb.massDirty_ = true;
         }
@@ -615,11 +636,19 @@ void PhysicsWorld::ColliderMoved(Collider2D& c) {
 }
 
 void PhysicsWorld::SyncFields() {
-    // Designer fields are plain members that game code may write at any time: every component is
-    // compared with what its Box2D side was built from (a few loads each, nothing more). Collider
-    // fields count their changing writes, so the colliders are looked over only after one; a
-    // collider holding a NaN never equals what it was built from and keeps them looked over.
-    for (Rigidbody2D* rb : bodies_) SyncBody(*rb, true, false);
+    // Designer fields are members that game code may write at any time. They count their changing
+    // writes, so the bodies and the colliders are compared with what their Box2D side was built
+    // from only after one; a field holding a NaN never equals what it was built from and keeps
+    // them looked over.
+    const uint64_t bodyWrites = RigidbodyFieldWrites();
+    if (bodyWrites != bodyWrites_) {
+        bool refused = false;
+        for (Rigidbody2D* rb : bodies_) {
+            SyncBody(*rb, true, false);
+            refused = refused || !Finite(rb->gravityScale) || !Finite(rb->mass);
+        }
+        if (!refused) bodyWrites_ = bodyWrites;
+    }
     const uint64_t writes = ColliderFieldWrites();
     if (writes == colliderWrites_) return;
     bool unequal = false;
@@ -765,9 +794,16 @@ void PhysicsWorld::KinematicOverlaps() {
     // While no kinematic body has moved and no fixture has come, gone or changed, the overlaps are
     // those found last time: they are marked again without searching the tree.
     bool same = shapeEpoch_ == overlapEpoch_;
-    for (Rigidbody2D* rb : bodies_) {
+    if (kinematicStale_) {
+        // The kinematic bodies, in the order of all bodies, found again only after a body came,
+        // went or changed its type.
+        kinematic_.clear();
+        for (Rigidbody2D* rb : bodies_)
+            if (rb->body_ && rb->body_->GetType() == b2_kinematicBody) kinematic_.push_back(rb);
+        kinematicStale_ = false;
+    }
+    for (Rigidbody2D* rb : kinematic_) {
         b2Body* b = rb->body_;
-        if (!b || b->GetType() != b2_kinematicBody) continue;
         const Vec2 p = FromB2(b->GetPosition());
         const float angle = b->GetAngle();
         if (p != rb->overlapPosition_ || angle != rb->overlapAngle_) {
@@ -783,9 +819,8 @@ void PhysicsWorld::KinematicOverlaps() {
     overlaps_.clear();
     overlapEpoch_ = shapeEpoch_;
     KinematicQuery query(contacts_, step_, overlaps_);
-    for (Rigidbody2D* rb : bodies_) {
+    for (Rigidbody2D* rb : kinematic_) {
         b2Body* b = rb->body_;
-        if (!b || b->GetType() != b2_kinematicBody) continue;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             query.self = f;
             world_->QueryAABB(&query, f->GetAABB(0));

@@ -105,6 +105,8 @@ private:
     void CreateBody(Rigidbody2D& rb);
     void DestroyBody(Rigidbody2D& rb);
     void BuildCollider(Collider2D& c);
+    /// Builds `c` on `rb` (what `ResolveBody(c)` finds now).
+    void BuildCollider(Collider2D& c, Rigidbody2D* rb);
     void DestroyFixture(Collider2D& c);
     void UpdateGeometry(Collider2D& c);
     Rigidbody2D* ResolveBody(const Collider2D& c) const;
@@ -133,7 +135,10 @@ private:
     uint64_t shapeEpoch_ = 0;
     uint64_t overlapEpoch_ = ~0ull;                              // shapeEpoch_ when `overlaps_` was found
     std::vector<std::pair<Collider2D*, Collider2D*>> overlaps_;  // the kinematic overlaps found last
+    std::vector<Rigidbody2D*> kinematic_;  // the bodies simulated as kinematic, in the order of `bodies_`
+    bool kinematicStale_ = true;       // a body came, went or changed its type since `kinematic_` was found
     uint64_t colliderWrites_ = ~0ull;  // `ColliderFieldWrites()` when the colliders' fields were last seen
+    uint64_t bodyWrites_ = ~0ull;      // `RigidbodyFieldWrites()` when the bodies' fields were last seen
     uint64_t nextOrder_ = 1;
     uint32_t step_ = 0;
     int ignoreRaycastLayer_ = 2;

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsRefusals.h"
+#include "engine/physics/RigidbodyField.h"
 
 class b2Body;
 
@@ -27,8 +28,9 @@ enum class RigidbodySleepMode2D : uint8_t {
 /// A simulated body. Colliders on its object and on children without a body of their own move with
 /// it. Dynamic bodies fall (gravity x `gravityScale`) and are pushed by contacts; kinematic bodies
 /// move only by their velocity or their transform, never fall and are never pushed.
-/// Designer fields may be changed at any time; they reach the simulation before the next step and
-/// before any velocity or force call on this body.
+/// Designer fields may be changed at any time (each changing write is counted, see
+/// `RigidbodyField`); they reach the simulation before the next step and before any velocity or
+/// force call on this body.
 ///
 /// A body that has come to rest falls asleep (unless `sleepMode` is NeverSleep): it costs nothing
 /// until a contact, a force, a velocity, a move of its transform or of what it rests on, or a change
@@ -37,20 +39,20 @@ class Rigidbody2D final : public Component, private TransformWatch {
 public:
     static void Reflect(TypeBuilder<Rigidbody2D>& t);
     /// Mass in the game's mass unit (impulse / mass = velocity change). Clamped to 1e-4 .. 1e6.
-    float mass = 1.0f;
+    RigidbodyField<float> mass = 1.0f;
     /// Multiplies the project gravity for this body (the rabbit runs at 80). A non-finite value set by
     /// game code is refused with a logged error (the body keeps the last good one); so is a
     /// non-finite mass.
-    float gravityScale = 1.0f;
+    RigidbodyField<float> gravityScale = 1.0f;
     /// Kinematic: no gravity, no push from contacts, forces and impulses are ignored.
-    bool isKinematic = false;
+    RigidbodyField<bool> isKinematic = false;
     /// No rotation from contacts (the game's bodies stay upright unless content says otherwise).
-    bool freezeRotation = true;
+    RigidbodyField<bool> freezeRotation = true;
     /// Continuous collision against other moving bodies too (a "bullet"); against static colliders
     /// moving bodies are always swept.
-    bool continuousCollision = false;
+    RigidbodyField<bool> continuousCollision = false;
     /// Whether the body may sleep (default: it may).
-    RigidbodySleepMode2D sleepMode = RigidbodySleepMode2D::StartAwake;
+    RigidbodyField<RigidbodySleepMode2D> sleepMode = RigidbodySleepMode2D::StartAwake;
 
     /// Linear velocity in world units per second.
     Vec2 velocity() const;

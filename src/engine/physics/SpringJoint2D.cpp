@@ -20,7 +20,7 @@ void SpringJoint2D::FixedUpdate() {
     // A sleeping body has settled; pulling it (even by nothing) would keep it awake for ever.
     if (!body || body->isKinematic || body->IsSleeping()) return;
     const float omega = 2.0f * std::numbers::pi_v<float> * std::max(frequency, 0.0f);
-    const float mass = std::max(body->mass, 1e-4f);
+    const float mass = std::max(body->mass.get(), 1e-4f);
     const Vec2 offset = body->position() - anchor_;
     const Vec2 force =
         (offset * (-omega * omega) - body->velocity() * (2.0f * std::max(dampingRatio, 0.0f) * omega)) * mass;

@@ -627,3 +627,169 @@ TEST_F(AnimatorTest, AQuietStateCountsTimeAsAFullPassDoesAndAnswersTheNextParame
     EXPECT_TRUE(left->IsInState("Run"));
     EXPECT_TRUE(busy->IsInState("Idle"));
 }
+
+// ---- asleep far from the view --------------------------------------------------------------------
+
+namespace {
+
+// One animator's story, frame by frame: its state after each pass and the events it fired.
+struct Story {
+    std::vector<std::string> states;
+    std::vector<Hit> hits;
+};
+
+// A machine that walks through the shapes a far animator meets: a quiet looping idle with a
+// picture curve (where it sleeps), a state with events on a loop, one left at its exit time, a
+// state entered by a parameter set while far.
+const char* kRounds = R"({
+  "parameters": [{"name": "go", "type": "trigger"}, {"name": "tired", "type": "bool"},
+                 {"name": "laps", "type": "int"}, {"name": "pace", "type": "float"}],
+  "clips": {
+    "idle": {"length": 0.7, "loop": true, "sprites": [
+      {"keys": [{"time": 0, "sprite": "frame_a"}, {"time": 0.35, "sprite": "frame_b"}]}]},
+    "run": {"length": 0.4, "loop": true,
+      "curves": [{"property": "SpriteRenderer.color.a", "keys": [{"time": 0, "value": 1}, {"time": 0.4, "value": 0}]}],
+      "events": [{"time": 0, "function": "Ping"}, {"time": 0.25, "function": "Count", "int": 1}]},
+    "hop": {"length": 0.3, "events": [{"time": 0.3, "function": "Say", "string": "landed"}]},
+    "rest": {"length": 1.1, "loop": true}
+  },
+  "states": [{"name": "Idle", "clip": "idle"}, {"name": "Run", "clip": "run", "speed": 1.5},
+             {"name": "Hop", "clip": "hop"}, {"name": "Rest", "clip": "rest", "speed": 0.75}],
+  "entry": "Idle",
+  "transitions": [
+    {"from": "Idle", "to": "Run", "conditions": [{"parameter": "go"}]},
+    {"from": "Run", "to": "Hop", "hasExitTime": true, "exitTime": 2.5},
+    {"from": "Hop", "to": "Rest", "hasExitTime": true, "exitTime": 1},
+    {"from": "Rest", "to": "Idle", "conditions": [{"parameter": "tired", "mode": "false"}]},
+    {"from": "Rest", "to": "Run", "conditions": [{"parameter": "laps", "mode": "greater", "value": 2}]},
+    {"from": "Idle", "to": "Rest", "conditions": [{"parameter": "pace", "mode": "less", "value": -1}]}
+  ]
+})";
+
+}  // namespace
+
+TEST_F(AnimatorFarTest, AnAnimatorAsleepFarAwayFiresAndSwitchesOnTheSameFramesAsOneInView) {
+    auto c = Ctl(kRounds);
+    // What game code does to both animators, and on which frame.
+    struct Act {
+        int frame;
+        std::function<void(Animator&)> act;
+    };
+    struct Case {
+        const char* what;
+        int frames;
+        std::vector<Act> acts;
+    };
+    const std::vector<Case> cases = {
+        {"left alone in a quiet loop, past the frame lengths kept for sleepers", 2600, {}},
+        {"a trigger set while far: events on a loop, an exit time, a bool back to the quiet loop",
+         700,
+         {{200, [](Animator& a) { a.SetTrigger("go"); }},
+          {201, [](Animator& a) { a.SetBool("tired", true); }},
+          {400, [](Animator& a) { a.SetBool("tired", false); }}}},
+        {"an int and a float set while far, after a sleep of over a thousand frames",
+         1900,
+         {{1300, [](Animator& a) { a.SetFloat("pace", -2); }},
+          {1301, [](Animator& a) { a.SetFloat("pace", 0); }},
+          {1302, [](Animator& a) { a.SetInteger("laps", 3); }},
+          {1500, [](Animator& a) { a.SetInteger("laps", 0); }},
+          {1501, [](Animator& a) { a.SetBool("tired", false); }}}},
+        {"its speed changed while far, then frozen and let go again",
+         1500,
+         {{700, [](Animator& a) { a.speed = 0.6f; }},
+          {900, [](Animator& a) { a.speed = 0; }},
+          {1000, [](Animator& a) { a.speed = 2; }},
+          {1199, [](Animator&) {}},
+          {1200, [](Animator& a) { a.SetTrigger("go"); }}}},
+        {"Play while far, at half the clip, and reads of its time",
+         600,
+         {{100, [](Animator& a) { a.Play("Run", 0.5f); }},
+          {300, [](Animator& a) { EXPECT_GE(a.normalizedTime(), 0.0f); }}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<Hit> nearHits, farHits;
+        Animator* near = Placed(c, 0, "near");
+        Animator* far = Placed(c, 1e5f, "far");
+        near->GetComponent<AnimProbe>()->hits = &nearHits;
+        far->GetComponent<AnimProbe>()->hits = &farHits;
+        Story seen, unseen;
+        int leastAwake = engine.GetSystem<AnimatorSystem>().count();
+        std::vector<float> nearTimes, farTimes;  // read right after each act
+        for (int f = 0; f < k.frames; ++f) {
+            for (const Act& a : k.acts)
+                if (a.frame == f) {
+                    a.act(*near);
+                    a.act(*far);
+                    nearTimes.push_back(near->normalizedTime());
+                    farTimes.push_back(far->normalizedTime());
+                }
+            // Frame lengths of a window: never quite the same twice.
+            engine.RunFrame(f % 7 == 3 ? 0.0331f : 1.0f / 60 + 0.0007f * static_cast<float>(f % 5));
+            leastAwake = std::min(leastAwake, engine.GetSystem<AnimatorSystem>().awakeCount());
+            seen.states.push_back(near->currentStateName());
+            unseen.states.push_back(far->currentStateName());
+        }
+        EXPECT_EQ(seen.states, unseen.states);
+        EXPECT_EQ(nearTimes, farTimes);  // to the last bit
+        ASSERT_EQ(nearHits.size(), farHits.size());
+        for (size_t i = 0; i < nearHits.size(); ++i) {
+            EXPECT_EQ(nearHits[i].what, farHits[i].what) << i;
+            EXPECT_EQ(nearHits[i].time, farHits[i].time) << i;
+        }
+        EXPECT_EQ(near->normalizedTime(), far->normalizedTime());  // to the last bit
+        EXPECT_LT(leastAwake, engine.GetSystem<AnimatorSystem>().count()) << "the far one never slept";
+        // Brought into view, it shows what the one in view shows.
+        far->transform().SetPosition({10, 0, 0});
+        engine.RunFrame(1.0f / 60);
+        ExpectSamePicture(far, near);
+        near->gameObject().SetActive(false);
+        far->gameObject().SetActive(false);
+    }
+}
+
+TEST_F(AnimatorFarTest, ASleeperWakesWhenTheViewOrItsObjectComesNearAndKeepsItsPlaceInTheOrder) {
+    auto c = Ctl(R"({
+      "parameters": [{"name": "go", "type": "trigger"}],
+      "clips": {"idle": {"length": 0.5, "loop": true, "sprites": [
+        {"keys": [{"time": 0, "sprite": "frame_a"}, {"time": 0.25, "sprite": "frame_b"}]}]},
+        "say": {"length": 0.1, "events": [{"time": 0, "function": "Ping"}]}},
+      "states": [{"name": "Idle", "clip": "idle"}, {"name": "Say", "clip": "say"}],
+      "transitions": [{"from": "Idle", "to": "Say", "conditions": [{"parameter": "go"}]}]
+    })");
+    auto& system = engine.GetSystem<AnimatorSystem>();
+    Animator* first = Placed(c, 1e5f, "first");
+    Animator* second = Placed(c, 0, "second");
+    Animator* third = Placed(c, -1e5f, "third");
+    Animator* watcher = Placed(c, 0, "watcher");
+    Frames(3);
+    EXPECT_EQ(system.awakeCount(), 2) << "the two far ones sleep";
+    // Set while asleep, in the reverse order: events still come in the order they became active.
+    hits.clear();
+    third->SetTrigger("go");
+    second->SetTrigger("go");
+    first->SetTrigger("go");
+    Frames(1);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].time, hits[2].time);
+    Frames(20);  // Say has no way back
+    EXPECT_TRUE(first->IsInState("Say"));
+
+    // A sleeper whose object is moved into view draws that very frame, as one in view does.
+    Animator* moved = Placed(c, 2e5f, "moved");
+    Frames(40);
+    EXPECT_LT(system.awakeCount(), system.count());
+    moved->transform().SetPosition({0, 0, 0});
+    Frames(1);
+    ExpectSamePicture(moved, watcher);
+    // And one the camera comes to, beside one that was in view all along.
+    Animator* waiting = Placed(c, 3e5f, "waiting");
+    Animator* twin = Placed(c, 0, "twin");
+    Frames(33);
+    EXPECT_LT(system.awakeCount(), system.count());
+    Camera::main()->transform().SetPosition({3e5f, 0, -10});
+    twin->transform().SetPosition({3e5f + 5, 0, 0});
+    Frames(1);
+    ExpectSamePicture(waiting, twin);
+    EXPECT_EQ(waiting->normalizedTime(), twin->normalizedTime());
+}
