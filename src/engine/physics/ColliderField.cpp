@@ -12,7 +12,7 @@ uint64_t ColliderFieldWrites() {
     return writes.load(std::memory_order_relaxed);
 }
 
-void CountColliderFieldWrite() {
+void ColliderFieldCounter::Count() {
     writes.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -12,7 +12,7 @@ uint64_t RigidbodyFieldWrites() {
     return writes.load(std::memory_order_relaxed);
 }
 
-void CountRigidbodyFieldWrite() {
+void RigidbodyFieldCounter::Count() {
     writes.fetch_add(1, std::memory_order_relaxed);
 }
 
