@@ -5,18 +5,17 @@
 
 namespace engine {
 
-/// Changing writes to any collider field so far, in this process (see `ColliderField`).
-uint64_t ColliderFieldWrites();
+struct ColliderFieldKind;
+using ColliderFieldCounter = FieldWriteCounter<ColliderFieldKind>;
 
-/// Counts the changing writes of collider fields, from any thread (scenes may be built on a
-/// loader thread).
-struct ColliderFieldCounter {
-    static void Count();
-};
-
-/// A collider's designer field (trigger flag, offset, size, radius, friction, bounciness), counted
-/// in `ColliderFieldWrites`.
+/// A collider's designer field (trigger flag, offset, size, radius, friction, bounciness), counted in
+/// `ColliderFieldWrites`.
 template <class T>
 using ColliderField = CountedField<T, ColliderFieldCounter>;
+
+/// Changing writes to any collider field so far, in this process.
+inline uint64_t ColliderFieldWrites() {
+    return ColliderFieldCounter::Writes();
+}
 
 }  // namespace engine

@@ -1,9 +1,23 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/FieldTraits.h"
 
 namespace engine {
+
+/// Counts the changing writes of one kind of counted field (`Kind` only tells the kinds apart),
+/// from any thread: scenes may be built on a loader thread.
+template <class Kind>
+struct FieldWriteCounter {
+    static void Count() { writes.fetch_add(1, std::memory_order_relaxed); }
+    /// Changing writes so far, in this process.
+    static uint64_t Writes() { return writes.load(std::memory_order_relaxed); }
+
+private:
+    static inline std::atomic<uint64_t> writes{0};
+};
 
 /// A designer field that reads as its value and is written by plain assignment, as any field; each
 /// write that changes the value calls `Counter::Count()`, so that the physics world looks its
