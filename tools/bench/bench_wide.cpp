@@ -52,11 +52,15 @@ bool Play(const std::string& file, const std::vector<int>& taps, Run& run, std::
     std::unique_ptr<engine::Scene> scene = engine::SceneLoader::LoadScene(file, kLevel + 1, error);
     if (!scene) return false;
     e.QueueActiveScene(std::move(scene));
+    // The first frame wakes every object and builds the physics world: that is the level's load
+    // (as `bench_level` counts it), not one of its running frames.
+    replay.Play(e, 1);
     const auto t1 = Clock::now();
     run.outcome = replay.Play(e, 7200);
     const auto t2 = Clock::now();
     run.loadMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    run.frameUs = std::chrono::duration<double, std::micro>(t2 - t1).count() / std::max(run.outcome.frame, 1);
+    run.frameUs =
+        std::chrono::duration<double, std::micro>(t2 - t1).count() / std::max(run.outcome.frame - 1, 1);
     return true;
 }
 }  // namespace
@@ -70,11 +74,14 @@ int main(int argc, char** argv) {
             "Goals: a frame in the wide level costs at most 1.5x one of level 3; the wide level loads in\n"
             "at most 10x level 3's time and under 100 ms.\n"
             "--wide-only: plays only the wide level, as often, and prints nothing (to run under a "
-            "profiler).\n",
+            "profiler).\n"
+            "--level3-only: the same for level 3 (the two under `perf stat` compare without the noise\n"
+            "of a shared machine).\n",
             kCopies, kRounds);
         return 0;
     }
     const bool wideOnly = argc > 1 && std::strcmp(argv[1], "--wide-only") == 0;
+    const bool narrowOnly = argc > 1 && std::strcmp(argv[1], "--level3-only") == 0;
     engine::Log::SetConsoleEnabled(false);
     engine::RegisterEngineComponents(engine::TypeRegistry::Global());
     game::RegisterComponents(engine::TypeRegistry::Global());
@@ -105,7 +112,7 @@ int main(int argc, char** argv) {
     Run best[2];
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
-        for (int which = wideOnly ? 1 : 0; which < 2 && ok; ++which) {
+        for (int which = wideOnly ? 1 : 0; which < (narrowOnly ? 1 : 2) && ok; ++which) {
             Run r;
             ok = Play(which == 0 ? levelFile : wideFile, taps, r, error);
             if (round == 0 || r.frameUs < best[which].frameUs) best[which].frameUs = r.frameUs;
@@ -118,7 +125,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_wide: %s\n", error.c_str());
         return 2;
     }
-    if (wideOnly) return 0;
+    if (wideOnly || narrowOnly) return 0;
     const double frameRatio = best[1].frameUs / best[0].frameUs;
     const double loadRatio = best[1].loadMs / best[0].loadMs;
     std::printf("bench_wide: level 3 and a level %dx as wide, level 3's recorded run in both (best of %d)\n",

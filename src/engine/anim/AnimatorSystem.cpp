@@ -126,9 +126,21 @@ void AnimatorSystem::Advance(Animator& a, uint64_t until) const {
     const float speed = std::max(0.0f, a.speed.get());
     const double rate = a.current()->speed;
     double time = a.time_;
-    for (uint64_t p = a.sleptAt_; p < until; ++p) {
-        const double remaining = static_cast<double>(dts_[p % kHistory]) * speed;
-        if (remaining > 0 && rate > 0) time = time + remaining * rate;
+    // The run holding the first missed pass (runs are kept back to before the oldest sleeper).
+    uint64_t lo = runCount_ > kRuns ? runCount_ - kRuns : 0, hi = runCount_ - 1;
+    while (lo < hi) {
+        const uint64_t mid = lo + (hi - lo + 1) / 2;
+        if (runs_[mid % kRuns].first <= a.sleptAt_)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    for (uint64_t r = lo, p = a.sleptAt_; p < until; ++r) {
+        const uint64_t end = r + 1 < runCount_ ? std::min(runs_[(r + 1) % kRuns].first, until) : until;
+        const double remaining = static_cast<double>(runs_[r % kRuns].dt) * speed;
+        if (remaining > 0 && rate > 0)
+            for (; p < end; ++p) time = time + remaining * rate;
+        p = end;
     }
     a.time_ = time;
     a.passTime_ = time;
@@ -196,10 +208,16 @@ void AnimatorSystem::WakeInView(const Bounds& view) {
 // ---- the pass ------------------------------------------------------------------------------------
 
 void AnimatorSystem::PreLateUpdate(float dt) {
-    dts_[pass_ % kHistory] = dt;
-    // Sleepers asleep for half the kept frame lengths are brought up to date and sleep on (the
-    // list is in order of their last update within a pass: the half leaves room for that).
-    while (oldest_ && oldest_->sleptAt_ + kHistory / 2 <= pass_) CatchUp(*oldest_);
+    if (runCount_ == 0 || runs_[(runCount_ - 1) % kRuns].dt != dt) {
+        // Sleepers from before the newest half of the runs are brought up to date and sleep on
+        // (the list is in order of their last update within a pass: the half leaves room for that).
+        if (runCount_ >= kRuns / 2) {
+            const uint64_t keep = runs_[(runCount_ - kRuns / 2) % kRuns].first;
+            while (oldest_ && oldest_->sleptAt_ < keep) CatchUp(*oldest_);
+        }
+        runs_[runCount_ % kRuns] = {dt, pass_};
+        ++runCount_;
+    }
     // The camera follows in LateUpdate, after this pass: half a view of margin each way covers its
     // move, and `PrepareDraw` catches what a jump brings into view.
     Bounds view;

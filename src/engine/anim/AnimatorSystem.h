@@ -17,10 +17,13 @@ class Animator;
 ///
 /// An animator far from the view whose state only counts time (no events, no exit times, nothing
 /// changed, only picture curves) is put to sleep: the pass no longer visits it, so a frame costs
-/// what is near or busy, not the size of the level. The frame lengths it missed are kept, and its
-/// time is brought up to date with exactly the sums the pass would have made as soon as anything
-/// needs it: a parameter or state set by game code, a read of its time, its object moving, or the
-/// view coming near it. Waking keeps its place in the pass order.
+/// what is near or busy, not the size of the level. The frame lengths it missed are kept (as runs
+/// of equal lengths: the game's frames are all one fixed step long, so that is one run for as long
+/// as the game runs), and its time is brought up to date with exactly the sums the pass would have
+/// made as soon as anything needs it: a parameter or state set by game code, a read of its time,
+/// its object moving, or the view coming near it. A sleeper nothing needs costs nothing, however
+/// long it sleeps; only when the kept runs fill up (frame lengths that keep changing) is the one
+/// asleep longest brought up to date to make room. Waking keeps its place in the pass order.
 class AnimatorSystem final : public EngineSystem {
 public:
     SystemOrder order() const override { return SystemOrder::Animation; }
@@ -46,8 +49,14 @@ public:
     void CatchUp(Animator& animator);
 
 private:
-    /// Frame lengths kept for sleepers; one asleep half this long is brought up to date and sleeps on.
-    static constexpr uint64_t kHistory = 1024;
+    /// Runs of equal frame lengths kept for sleepers; one asleep since before the newest half of
+    /// them is brought up to date and sleeps on.
+    static constexpr uint64_t kRuns = 1024;
+    /// Passes `first` and on had frame length `dt` (up to the next run's first pass).
+    struct Run {
+        float dt = 0;
+        uint64_t first = 0;
+    };
 
     bool MaySleep(const Animator& a) const;
     void Sleep(Animator& a);
@@ -71,9 +80,10 @@ private:
     std::vector<Animator*> byX_;    ///< the sleepers by the x of their position
     Animator* oldest_ = nullptr;    ///< the sleepers, longest asleep first
     Animator* newest_ = nullptr;
-    std::array<float, kHistory> dts_{};  ///< frame lengths of the last passes (by pass number)
-    uint64_t pass_ = 0;                  ///< number of the pass running or next to run
-    int cursor_ = -1;                    ///< slot the pass is at (-1 outside the pass)
+    std::array<Run, kRuns> runs_{};  ///< the frame lengths of the last passes (run r at r % kRuns)
+    uint64_t runCount_ = 0;          ///< runs ever started
+    uint64_t pass_ = 0;              ///< number of the pass running or next to run
+    int cursor_ = -1;                ///< slot the pass is at (-1 outside the pass)
     int live_ = 0;
     int sleeping_ = 0;
     int holes_ = 0;

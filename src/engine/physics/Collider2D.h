@@ -102,6 +102,13 @@ private:
     PhysicsRefusals refusals_;
     bool moved_ = false;   // its transform changed since the last sync (listed in the world)
     bool mobile_ = false;  // a static collider that moved: it has a body of its own from then on
+    // While it or its body is parked: the next collider of that body, its fixture's materials, and
+    // (parked itself, static) where the world files it.
+    Collider2D* parkedNext_ = nullptr;
+    float parkedFriction_ = 0, parkedRestitution_ = 0;
+    int32_t parkedProxy_ = -1;
+    bool parkedStatic_ = false;
+    bool parkedSolid_ = false;
 };
 
 }  // namespace engine

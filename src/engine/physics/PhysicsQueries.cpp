@@ -13,9 +13,6 @@ namespace engine {
 using namespace physics_units;
 
 namespace {
-// An "infinite" ray is cut here (world units), far beyond any level.
-constexpr float kMaxRayDistance = 1.0e5f;
-
 Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
@@ -79,7 +76,7 @@ RaycastHit2D PhysicsQueries::Raycast(b2World& world, Vec2 origin, Vec2 direction
                                      int layerMask, int ignoreLayer, bool hitTriggers) {
     Vec2 d = direction.Normalized();
     if (!(distance > 0) || d == Vec2{}) return {};
-    distance = std::min(distance, kMaxRayDistance);
+    distance = std::min(distance, PhysicsQueries::kMaxRayDistance);
     b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + d * distance);
     if (p1 == p2) return {};
     ClosestRay ray(layerMask, ignoreLayer, hitTriggers);

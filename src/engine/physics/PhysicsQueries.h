@@ -11,6 +11,8 @@ class Collider2D;
 /// The Box2D queries behind `Physics2D` (world units in, world units out). The caller syncs first.
 class PhysicsQueries {
 public:
+    /// An "infinite" ray is cut here (world units), far beyond any level.
+    static constexpr float kMaxRayDistance = 1.0e5f;
     /// Nearest hit along the ray; see `Physics2D::Raycast` for the rules.
     static RaycastHit2D Raycast(b2World& world, Vec2 origin, Vec2 direction, float distance, int layerMask,
                                 int ignoreLayer, bool hitTriggers);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <box2d/b2_dynamic_tree.h>
 #include <box2d/box2d.h>
 
 #include "engine/core/Behaviour.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/SpringJoint2D.h"
 
 namespace engine {
 using namespace physics_units;
@@ -28,6 +30,14 @@ constexpr int kPositionIterations = 3;
 // Box2D needs outlines with a positive area; a collider scaled to nothing keeps a speck.
 constexpr float kMinHalfExtent = 0.001f * kUnitsPerMetre;
 constexpr size_t kReserve = 1024;
+// How near something awake may come to a sleeping body before it must be in the simulation (on top
+// of twice the mover's travel in the step): more than Box2D's widest move in one step (2 m) and its
+// boxes' margin (0.1 m). A body is parked only from a little farther away, so that one moving to
+// and fro at the edge does not park and unpark it at every step.
+constexpr float kReachMetres = 3.0f;
+constexpr float kParkSlackMetres = 2.0f;
+// A body that cannot be parked (it rests on something) is looked at again only every few steps.
+constexpr uint32_t kParkCheckSteps = 8;
 
 Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
@@ -104,6 +114,10 @@ void WriteShape(b2Shape& shape, Collider2D::Kind kind, const ColliderGeometry& g
     }
 }
 
+Rigidbody2D* BodyOf(b2Body* b) {
+    return reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+}
+
 template <class T>
 void EraseValue(std::vector<T*>& v, T* value) {
     auto it = std::find(v.begin(), v.end(), value);
@@ -113,7 +127,8 @@ void EraseValue(std::vector<T*>& v, T* value) {
 
 // ---- construction --------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(ToB2(gravity_))) {
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(ToB2(gravity_))), parkedTree_(std::make_unique<b2DynamicTree>()) {
     world_->SetContactListener(contacts_.listener());
     b2BodyDef groundDef;
     groundDef.type = b2_staticBody;
@@ -129,6 +144,7 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(ToB2(gravity_)))
     movedColliders_.reserve(kReserve);
     overlaps_.reserve(kReserve);
     kinematic_.reserve(kReserve);
+    ReserveParking();
     int layer = Layers::NameToLayer("Ignore Raycast");
     ignoreRaycastLayer_ = layer >= 0 ? layer : 2;
 }
@@ -137,6 +153,8 @@ PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the world (scenes unload first); cut any that remain loose.
     for (Collider2D* c : colliders_) {
         if (Transform* t = c->watched()) t->Unwatch(*c);
+        c->parkedNext_ = nullptr;
+        c->parkedStatic_ = false;
         c->world_ = nullptr;
         c->registered_ = false;
         c->fixture_ = nullptr;
@@ -149,6 +167,9 @@ PhysicsWorld::~PhysicsWorld() {
         rb->world_ = nullptr;
         rb->registered_ = false;
         rb->body_ = nullptr;
+        rb->parked_ = false;
+        rb->parkedColliders_ = nullptr;
+        rb->changed_ = false;
     }
     world_->SetContactListener(nullptr);
 }
@@ -173,14 +194,50 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb.registered_ = true;
     rb.pending_ = true;
     bodies_.push_back(&rb);
+    ReserveParking();
     kinematicStale_ = true;
     pendingBodies_.push_back(&rb);
     rb.transform_->Watch(rb);
 }
 
+void PhysicsWorld::ReserveParking() {
+    // Room to park or list every body and collider without allocating in a running frame.
+    const size_t bodies = bodies_.capacity(), all = bodies + colliders_.capacity();
+    if (unparking_.capacity() >= all && changedBodies_.capacity() >= bodies) return;
+    unparking_.reserve(all);
+    changedBodies_.reserve(bodies);
+    unparked_.reserve(bodies);
+    reach_.reserve(2 * bodies);
+}
+
+void PhysicsWorld::GrowParkedTree() {
+    // The tree's nodes come from a pool that only grows: filled once with stand-ins for everything
+    // that could be parked and emptied again, it holds them all without allocating in a frame.
+    const size_t all = bodies_.size() + colliders_.size();
+    if (treeRoom_ >= all) return;
+    const size_t more = all - static_cast<size_t>(parkedCount_);
+    std::vector<int32_t>& ids = treeGrowth_;
+    ids.clear();
+    ids.reserve(more);
+    b2AABB box;
+    box.lowerBound = box.upperBound = b2Vec2(0, 0);
+    for (size_t i = 0; i < more; ++i) ids.push_back(parkedTree_->CreateProxy(box, nullptr));
+    for (int32_t id : ids) parkedTree_->DestroyProxy(id);
+    treeRoom_ = all;
+}
+
 void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     if (!rb.registered_) return;
+    if (rb.parked_) {
+        if (unloading_)
+            DropParked(rb);
+        else
+            Unpark(rb);  // and then it goes as any other, waking what it held
+    }
     if (rb.pending_) EraseValue(pendingBodies_, &rb);
+    if (rb.changed_) EraseValue(changedBodies_, &rb);
+    rb.changed_ = false;
+    EraseValue(unparked_, &rb);
     if (rb.body_) DestroyBody(rb);
     EraseValue(bodies_, &rb);
     kinematicStale_ = true;
@@ -198,6 +255,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.registered_ = true;
     c.order_ = nextOrder_++;
     colliders_.push_back(&c);
+    ReserveParking();
     c.pending_ = true;
     pendingColliders_.push_back(&c);
     c.transform_->Watch(c);
@@ -205,6 +263,22 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
 
 void PhysicsWorld::RemoveCollider(Collider2D& c) {
     if (!c.registered_) return;
+    if (c.body_ && c.body_->parked_) {
+        if (unloading_) {
+            Collider2D** link = &c.body_->parkedColliders_;
+            while (*link && *link != &c) link = &(*link)->parkedNext_;
+            if (*link) *link = c.parkedNext_;
+            c.parkedNext_ = nullptr;
+        } else {
+            Unpark(*c.body_);  // a body that loses a collider changes: it wakes as in the simulation
+        }
+    }
+    if (c.parkedStatic_) {
+        if (unloading_)
+            DropParked(c);
+        else
+            Unpark(c);  // and then it goes as any other, waking what lies around it
+    }
     if (c.pending_) EraseValue(pendingColliders_, &c);
     DestroyFixture(c);
     EraseValue(colliders_, &c);
@@ -223,6 +297,7 @@ void PhysicsWorld::ForgetCollider(Collider2D& c) {
 
 void PhysicsWorld::OnSceneUnloading(Scene& scene) {
     // The whole scene goes: its bodies leave Box2D quietly, and nothing it touches hears about it.
+    unloading_ = true;
     for (size_t i = colliders_.size(); i-- > 0;) {
         Collider2D* c = colliders_[i];
         if (c->gameObject().scene() != &scene) continue;
@@ -235,6 +310,7 @@ void PhysicsWorld::OnSceneUnloading(Scene& scene) {
         RemoveBody(*rb);
         rb->world_ = nullptr;
     }
+    unloading_ = false;
     contacts_.DropScene(scene);
     if (GameObject* g = pressed_.get(); g && g->scene() == &scene) pressed_.reset();
 }
@@ -259,10 +335,28 @@ void PhysicsWorld::ProcessPending() {
         BuildCollider(c, lastBody);
     }
     pendingColliders_.clear();
-    for (Rigidbody2D* rb : bodies_) ApplyBodyChanges(*rb);
+    ApplyChangedBodies();
+}
+
+void PhysicsWorld::MarkMassDirty(Rigidbody2D& rb) {
+    rb.massDirty_ = true;
+    if (rb.changed_) return;
+    rb.changed_ = true;
+    changedBodies_.push_back(&rb);
+}
+
+void PhysicsWorld::MarkProxiesDirty(Rigidbody2D& rb) {
+    rb.proxiesDirty_ = true;
+    MarkMassDirty(rb);
+}
+
+void PhysicsWorld::ApplyChangedBodies() {
+    for (size_t i = 0; i < changedBodies_.size(); ++i) ApplyBodyChanges(*changedBodies_[i]);
+    changedBodies_.clear();
 }
 
 void PhysicsWorld::ApplyBodyChanges(Rigidbody2D& rb) {
+    rb.changed_ = false;
     if (rb.body_) {
         if (rb.massDirty_) ApplyMass(rb);
         if (rb.proxiesDirty_) RefreshProxies(*rb.body_);
@@ -282,8 +376,11 @@ public:
 }  // namespace
 
 void PhysicsWorld::WakeAround(b2Fixture& fixture) {
+    const b2AABB& aabb = fixture.GetAABB(0);
     WakeQuery query;
-    world_->QueryAABB(&query, fixture.GetAABB(0));
+    world_->QueryAABB(&query, aabb);
+    UnparkAround({aabb.lowerBound.x, aabb.lowerBound.y, aabb.upperBound.x, aabb.upperBound.y}, true, true,
+                 kParkedBodies);
 }
 
 void PhysicsWorld::WakeTouching(b2Body& body) {
@@ -323,10 +420,11 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     rb.stamp_ = ChainStamp(&t, nullptr);
     Vec3 s = t.lossyScale();
     rb.scale_ = {s.x, s.y};
-    rb.massDirty_ = true;
+    MarkMassDirty(rb);
     // Colliders below it that were static or on a farther body now move with it.
     for (Collider2D* c : colliders_) {
         if (c->pending_ || !c->transform().IsChildOf(t)) continue;
+        if (c->body_ && c->body_->parked_) Unpark(*c->body_);
         c->pending_ = true;
         pendingColliders_.push_back(c);
     }
@@ -345,16 +443,16 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
             pendingColliders_.push_back(c);
         }
     }
+    ShapeChanged(rb.body_);
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
     kinematicStale_ = true;
-    ++shapeEpoch_;
 }
 
 Rigidbody2D* PhysicsWorld::ResolveBody(const Collider2D& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         Rigidbody2D* rb = t->gameObject().GetComponent<Rigidbody2D>();
-        if (rb && rb->registered_ && rb->body_) return rb;
+        if (rb && rb->registered_ && (rb->body_ || rb->parked_)) return rb;
     }
     return nullptr;
 }
@@ -392,15 +490,16 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::BuildCollider(Collider2D& c, Rigidbody2D* rb) {
+    if (rb && rb->parked_) Unpark(*rb);  // a new outline on it: it changes, as in the simulation
+    Unpark(c);
     DestroyFixture(c);
-    ++shapeEpoch_;
     c.pending_ = false;
     c.body_ = rb;
     const Transform& t = c.transform();
     b2Body* body = nullptr;
     if (rb) {
         body = rb->body_;
-        rb->massDirty_ = true;
+        MarkMassDirty(*rb);
     } else if (!c.mobile_) {
         body = ground_;
     } else {
@@ -438,11 +537,12 @@ void PhysicsWorld::BuildCollider(Collider2D& c, Rigidbody2D* rb) {
     fd.isSensor = c.isTrigger;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&fd);
+    ShapeChanged(body);
     c.stamp_ = rb ? ChainStamp(&t, &rb->transform()) ^ EpochMix(rb->scaleEpoch_) : ChainStamp(&t, nullptr);
 }
 
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
-    ++shapeEpoch_;
+    if (c.fixture_) ShapeChanged(c.fixture_->GetBody());
     // What rested on it falls (Box2D leaves sleeping neighbours where they were).
     if (c.fixture_) {
         if (c.fixture_->GetBody() == ground_)
@@ -455,7 +555,7 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
         c.ownBody_ = nullptr;
     } else if (c.fixture_) {
         c.fixture_->GetBody()->DestroyFixture(c.fixture_);
-        if (c.body_) c.body_->massDirty_ = true;
+        if (c.body_) MarkMassDirty(*c.body_);
     }
     c.fixture_ = nullptr;
 }
@@ -474,19 +574,28 @@ void PhysicsWorld::UpdateGeometry(Collider2D& c) {
     if (g == c.builtGeometry_) return;
     c.builtGeometry_ = g;
     c.refusals_.Check(FitGeometry(g), PhysicsRefusals::Shape, TypeName(c), &c, kBadOutline);
-    ++shapeEpoch_;
+    ShapeChanged(c.fixture_->GetBody());
     // Reshaping in place keeps the contacts (and their warm start); only the proxies need a refresh.
     WriteShape(*c.fixture_->GetShape(), c.kind(), g);
     WakeTouching(*c.fixture_->GetBody());
     if (c.body_) {
-        c.body_->massDirty_ = true;
-        c.body_->proxiesDirty_ = true;
+        MarkProxiesDirty(*c.body_);
     } else {
         RefreshProxies(*c.ownBody_);
     }
 }
 
+void PhysicsWorld::ShapeChanged(const b2Body* body) {
+    // Kinematic bodies overlap static and kinematic colliders only (Box2D finds the rest).
+    if (!body || body->GetType() != b2_dynamicBody) ++shapeEpoch_;
+}
+
 void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
+    ApplyMassData(rb);
+    if (rb.body_->GetType() == b2_dynamicBody) rb.body_->SetAwake(true);
+}
+
+void PhysicsWorld::ApplyMassData(Rigidbody2D& rb) {
     b2Body* b = rb.body_;
     rb.massDirty_ = false;
     rb.appliedMass_ = rb.mass;
@@ -504,17 +613,31 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
     md.I = std::max(central * ratio, 0.0f) + m * cc;
     md.mass = m;
     b->SetMassData(&md);
-    b->SetAwake(true);
 }
 
 void PhysicsWorld::RefreshProxies(b2Body& body) {
-    ++shapeEpoch_;
+    ShapeChanged(&body);
     body.SetTransform(body.GetPosition(), body.GetAngle());
 }
 
 // ---- synchronisation -----------------------------------------------------------------------------
 
+bool PhysicsWorld::ParkedFieldsChanged(const Rigidbody2D& rb) const {
+    const Rigidbody2D::Parked& p = rb.parkedState_;
+    return rb.isKinematic != p.kinematic || rb.gravityScale != p.gravityScale ||
+           (rb.sleepMode != RigidbodySleepMode2D::NeverSleep) != p.sleepAllowed ||
+           rb.freezeRotation != p.fixedRotation || rb.continuousCollision != p.bullet ||
+           rb.mass != rb.appliedMass_;
+}
+
 void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
+    if (rb.parked_) {
+        // Back into the simulation only when something it was built from changed.
+        const bool changed = (fields && ParkedFieldsChanged(rb)) ||
+                             (transforms && ChainStamp(rb.transform_, nullptr) != rb.stamp_);
+        if (!changed) return;
+        Unpark(rb);
+    }
     b2Body* b = rb.body_;
     if (!b) return;
     if (fields) {
@@ -523,7 +646,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
             b->SetType(type);
             kinematicStale_ = true;
             ++shapeEpoch_;
-            rb.massDirty_ = true;
+            MarkMassDirty(rb);
         }
         if (b->GetGravityScale() != rb.gravityScale &&
             rb.refusals_.Check(Finite(rb.gravityScale), PhysicsRefusals::Settings, "Rigidbody2D", &rb,
@@ -535,10 +658,10 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         if (b->IsSleepingAllowed() != maySleep) b->SetSleepingAllowed(maySleep);
         if (b->IsFixedRotation() != rb.freezeRotation) {
             b->SetFixedRotation(rb.freezeRotation);
-            rb.massDirty_ = true;
+            MarkMassDirty(rb);
         }
         if (b->IsBullet() != rb.continuousCollision) b->SetBullet(rb.continuousCollision);
-        if (rb.mass != rb.appliedMass_) rb.massDirty_ = true;
+        if (rb.mass != rb.appliedMass_) MarkMassDirty(rb);
     }
     if (transforms) {
         Transform& t = *rb.transform_;
@@ -562,9 +685,9 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
             rb.stamp_ = ChainStamp(&t, nullptr);
         }
         if (p != rb.lastPosition_ || angle != rb.lastAngle_) {
+            // (A kinematic body's own moves are followed by the overlap pass itself.)
             b->SetTransform(ToB2(p), angle * kDeg2Rad);
             WakeTouching(*b);
-            ++shapeEpoch_;
             rb.lastPosition_ = p;
             rb.lastAngle_ = angle;
         }
@@ -577,7 +700,22 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
 }
 
 void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
-    if (!c.fixture_) return;
+    if (!c.fixture_) {
+        // Parked (or on a parked body): back into the simulation only when something it was built
+        // from changed.
+        const bool onParked = c.body_ && c.body_->parked_;
+        if (!onParked && !c.parkedStatic_) return;
+        const uint64_t stamp =
+            onParked ? ChainStamp(c.transform_, c.body_->transform_) ^ EpochMix(c.body_->scaleEpoch_)
+                     : ChainStamp(c.transform_, nullptr);
+        const bool changed = (fields && !(InputsOf(c) == c.built_)) || (transforms && stamp != c.stamp_);
+        if (!changed) return;
+        if (onParked)
+            Unpark(*c.body_);
+        else
+            Unpark(c);
+        if (!c.fixture_) return;
+    }
     if (fields) {
         Collider2D::BuiltInputs in = InputsOf(c);
         if (!(in == c.built_)) {
@@ -681,8 +819,7 @@ void PhysicsWorld::SyncAll(bool fields) {
     if (fields) SyncFields();
     const bool moved = !movedBodies_.empty() || !movedColliders_.empty();
     if (moved) SyncMoved();
-    if (fields || moved)
-        for (Rigidbody2D* rb : bodies_) ApplyBodyChanges(*rb);
+    ApplyChangedBodies();
 }
 
 void PhysicsWorld::SyncForQuery() {
@@ -701,6 +838,7 @@ Collider2D::BuiltInputs PhysicsWorld::InputsOf(const Collider2D& c) {
 
 void PhysicsWorld::PrepareBody(Rigidbody2D& rb) {
     ProcessPending();
+    if (rb.parked_) Unpark(rb);  // a velocity or a force is coming
     if (!rb.body_) return;
     SyncBody(rb, true, false);
     if (rb.massDirty_) ApplyMass(rb);
@@ -709,7 +847,9 @@ void PhysicsWorld::PrepareBody(Rigidbody2D& rb) {
 // ---- the step ------------------------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(float dt) {
+    PullSprings();
     SyncAll(true);
+    ParkAndUnpark(dt);
     // A body whose type changed (kinematic <-> dynamic) only had its proxies touched; Box2D would
     // create its contacts at the end of this step and report them one step late, so a rabbit that
     // starts to run inside a trigger would seem to leave it and enter again. Pair them up now.
@@ -726,10 +866,11 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::WriteBack() {
     // Only body transforms change here, and each is recorded as it goes: colliders under a body keep
     // stamps relative to it, and bodies under bodies simulate in world space on their own.
+    // Box2D's own list holds only what is simulated: parked bodies did not move.
     writingBack_ = true;
-    for (Rigidbody2D* rb : bodies_) {
-        b2Body* b = rb->body_;
-        if (!b) continue;
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        Rigidbody2D* rb = BodyOf(b);
+        if (!rb) continue;  // the ground and the static colliders' own bodies
         // A body asleep since its last write-back has not moved.
         const bool asleep = !b->IsAwake();
         if (asleep && rb->slept_) continue;
@@ -756,6 +897,16 @@ void PhysicsWorld::WriteBack() {
     writingBack_ = false;
 }
 
+int PhysicsWorld::parkedBodyCount() const {
+    return static_cast<int>(
+        std::count_if(bodies_.begin(), bodies_.end(), [](const Rigidbody2D* rb) { return rb->parked_; }));
+}
+
+int PhysicsWorld::parkedColliderCount() const {
+    return static_cast<int>(std::count_if(colliders_.begin(), colliders_.end(),
+                                          [](const Collider2D* c) { return c->parkedStatic_; }));
+}
+
 int PhysicsWorld::awakeBodyCount() const {
     int n = 0;
     for (const Rigidbody2D* rb : bodies_) n += rb->body_ && rb->body_->IsAwake();
@@ -766,10 +917,10 @@ namespace {
 /// Finds what one kinematic fixture overlaps among static and kinematic fixtures.
 class KinematicQuery final : public b2QueryCallback {
 public:
-    KinematicQuery(ContactEvents& contacts, uint32_t step,
-                   std::vector<std::pair<Collider2D*, Collider2D*>>& found)
+    KinematicQuery(ContactEvents& contacts, uint32_t step, std::vector<PhysicsWorld::KinematicOverlap>& found)
         : contacts_(contacts), step_(step), found_(found) {}
     b2Fixture* self = nullptr;
+    Rigidbody2D* from = nullptr;
 
     bool ReportFixture(b2Fixture* other) override {
         b2Body* sb = self->GetBody();
@@ -779,21 +930,22 @@ public:
         if (!b2TestOverlap(self->GetShape(), 0, other->GetShape(), 0, sb->GetTransform(), ob->GetTransform()))
             return true;
         contacts_.MarkOverlap(*ColliderOf(self), *ColliderOf(other), step_);
-        found_.emplace_back(ColliderOf(self), ColliderOf(other));
+        found_.push_back({from, ColliderOf(self), ColliderOf(other)});
         return true;
     }
 
 private:
     ContactEvents& contacts_;
     uint32_t step_;
-    std::vector<std::pair<Collider2D*, Collider2D*>>& found_;
+    std::vector<PhysicsWorld::KinematicOverlap>& found_;
 };
 }  // namespace
 
 void PhysicsWorld::KinematicOverlaps() {
-    // While no kinematic body has moved and no fixture has come, gone or changed, the overlaps are
-    // those found last time: they are marked again without searching the tree.
-    bool same = shapeEpoch_ == overlapEpoch_;
+    // While no fixture has come, gone or changed, the overlaps are those found last time but for
+    // the kinematic bodies that moved: only those search the tree again, and the rest are marked
+    // again as they were.
+    bool all = shapeEpoch_ != overlapEpoch_;
     if (kinematicStale_) {
         // The kinematic bodies, in the order of all bodies, found again only after a body came,
         // went or changed its type.
@@ -801,29 +953,378 @@ void PhysicsWorld::KinematicOverlaps() {
         for (Rigidbody2D* rb : bodies_)
             if (rb->body_ && rb->body_->GetType() == b2_kinematicBody) kinematic_.push_back(rb);
         kinematicStale_ = false;
+        all = true;
     }
+    int moved = 0;
     for (Rigidbody2D* rb : kinematic_) {
         b2Body* b = rb->body_;
         const Vec2 p = FromB2(b->GetPosition());
         const float angle = b->GetAngle();
-        if (p != rb->overlapPosition_ || angle != rb->overlapAngle_) {
-            same = false;
-            rb->overlapPosition_ = p;
-            rb->overlapAngle_ = angle;
-        }
+        rb->overlapMoved_ = p != rb->overlapPosition_ || angle != rb->overlapAngle_;
+        if (!rb->overlapMoved_) continue;
+        ++moved;
+        rb->overlapPosition_ = p;
+        rb->overlapAngle_ = angle;
     }
-    if (same) {
-        for (const auto& [a, b] : overlaps_) contacts_.MarkOverlap(*a, *b, step_);
-        return;
+    if (all) {
+        overlaps_.clear();
+        overlapEpoch_ = shapeEpoch_;
+    } else if (moved > 0) {
+        // What a moved body found, and what found it, goes: it is searched again below.
+        std::erase_if(overlaps_, [](const KinematicOverlap& o) {
+            return o.from->overlapMoved_ || (o.b->body_ && o.b->body_->overlapMoved_);
+        });
     }
-    overlaps_.clear();
-    overlapEpoch_ = shapeEpoch_;
+    for (const KinematicOverlap& o : overlaps_) contacts_.MarkOverlap(*o.a, *o.b, step_);
+    if (!all && moved == 0) return;
     KinematicQuery query(contacts_, step_, overlaps_);
     for (Rigidbody2D* rb : kinematic_) {
+        if (!all && !rb->overlapMoved_) continue;
         b2Body* b = rb->body_;
+        query.from = rb;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             query.self = f;
             world_->QueryAABB(&query, f->GetAABB(0));
+        }
+    }
+    for (Rigidbody2D* rb : kinematic_) rb->overlapMoved_ = false;
+}
+
+// ---- springs and parking --------------------------------------------------------------------------
+
+void PhysicsWorld::LinkSpring(SpringJoint2D& spring, Rigidbody2D& rb) {
+    if (spring.linked_ == &rb) return;
+    UnlinkSpring(spring);
+    // At the end of the body's list: several springs on one body pull in the order they started.
+    SpringJoint2D** link = &rb.springs_;
+    while (*link) link = &(*link)->nextSpring_;
+    *link = &spring;
+    spring.linked_ = &rb;
+    spring.nextSpring_ = nullptr;
+}
+
+void PhysicsWorld::UnlinkSpring(SpringJoint2D& spring) {
+    if (!spring.linked_) return;
+    SpringJoint2D** link = &spring.linked_->springs_;
+    while (*link && *link != &spring) link = &(*link)->nextSpring_;
+    if (*link) *link = spring.nextSpring_;
+    spring.linked_ = nullptr;
+    spring.nextSpring_ = nullptr;
+}
+
+void PhysicsWorld::UnlinkSprings(Rigidbody2D& rb) {
+    while (rb.springs_) UnlinkSpring(*rb.springs_);
+}
+
+void PhysicsWorld::PullSprings() {
+    // Springs act after the behaviours' fixed updates, on the bodies that are awake: a sleeping body
+    // has settled, and pulling it (even by nothing) would keep it awake for ever. A body that waits
+    // to be created is made first, as a pull on it would.
+    ProcessPending();
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody || !b->IsAwake()) continue;
+        Rigidbody2D* rb = BodyOf(b);
+        for (SpringJoint2D* s = rb ? rb->springs_ : nullptr; s;) {
+            SpringJoint2D* next = s->nextSpring_;  // a pull's handlers could unlink it
+            s->Pull();
+            s = next;
+        }
+    }
+}
+
+namespace {
+PhysicsWorld::Box ToBox(const b2AABB& a) {
+    return {a.lowerBound.x, a.lowerBound.y, a.upperBound.x, a.upperBound.y};
+}
+
+PhysicsWorld::Box BoxOf(const b2Body& b, bool& any) {
+    any = false;
+    PhysicsWorld::Box box;
+    for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+        const PhysicsWorld::Box a = ToBox(f->GetAABB(0));
+        box = any ? PhysicsWorld::Box{std::min(box.minX, a.minX), std::min(box.minY, a.minY),
+                                      std::max(box.maxX, a.maxX), std::max(box.maxY, a.maxY)}
+                  : a;
+        any = true;
+    }
+    return box;
+}
+
+b2AABB ToAABB(const PhysicsWorld::Box& b) {
+    b2AABB a;
+    a.lowerBound = {b.minX, b.minY};
+    a.upperBound = {b.maxX, b.maxY};
+    return a;
+}
+
+PhysicsWorld::Box Grown(PhysicsWorld::Box b, float by) {
+    return {b.minX - by, b.minY - by, b.maxX + by, b.maxY + by};
+}
+
+bool Due(uint32_t step, const void* p) {
+    return (step + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 4)) % kParkCheckSteps == 0;
+}
+}  // namespace
+
+void PhysicsWorld::ParkAndUnpark(float dt) {
+    // Where each body may reach in this step: twice its travel, plus the reach. A body that may
+    // turn sweeps its whole size as well.
+    reach_.clear();
+    size_t awake = 0;  // the awake bodies' boxes come first
+    for (int pass = 0; pass < 2; ++pass)
+        for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+            if (b->GetType() == b2_staticBody || b->IsAwake() != (pass == 0)) continue;
+            bool any = false;
+            Box box = BoxOf(*b, any);
+            if (!any) continue;
+            float by = kReachMetres + 2.0f * b->GetLinearVelocity().Length() * dt;
+            if (!b->IsFixedRotation()) by += std::max(box.maxX - box.minX, box.maxY - box.minY);
+            // A kinematic body at rest is set going by game code alone, which wakes it before it
+            // moves: until then only what it overlaps must stay.
+            if (pass == 1 && b->GetType() == b2_kinematicBody) by = 0;
+            reach_.push_back(Grown(box, by));
+            awake += pass == 0;
+        }
+    // Whatever something awake may reach comes back; so do the static colliders near any body in
+    // the simulation, asleep or not (a sleeper hit in this step may be flung into one). Those near
+    // a sleeper stay while it is in the simulation (no static collider parks near one), so only
+    // the bodies that came back since the last pass look around.
+    if (parkedCount_ > 0)
+        for (size_t i = 0; i < awake; ++i)
+            UnparkAround(reach_[i], true, false, kParkedBodies | kParkedStatics);
+    for (size_t i = 0; i < unparked_.size(); ++i) {
+        Rigidbody2D& rb = *unparked_[i];
+        if (!rb.body_) continue;  // parked again or gone since
+        bool any = false;
+        const Box box = BoxOf(*rb.body_, any);
+        if (!any) continue;
+        reach_.push_back(Grown(box, kReachMetres));
+        UnparkAround(reach_.back(), true, false, kParkedStatics);
+    }
+    unparked_.clear();
+    // Sleepers out of what is awake's reach leave the simulation, and static colliders out of every
+    // body's reach (each looked at every few steps; all of them in the first step).
+    const bool first = step_ == 0;
+    GrowParkedTree();
+    // All at once in the first step: the new outlines' pairs are found first, which leaves Box2D
+    // nothing to look through for each one that goes.
+    if (first) const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+    for (b2Body* b = world_->GetBodyList(); b;) {
+        b2Body* next = b->GetNext();
+        Rigidbody2D* rb = BodyOf(b);
+        if (rb && b->GetType() != b2_staticBody && !b->IsAwake() && Due(step_, rb)) {
+            bool any = false;
+            Box box = BoxOf(*b, any);
+            if (any && ParkableBody(*rb, box, awake)) Park(*rb, box);
+        }
+        b = next;
+    }
+    for (b2Fixture* f = ground_->GetFixtureList(); f;) {
+        b2Fixture* next = f->GetNext();
+        Collider2D* c = ColliderOf(f);
+        if (first || Due(step_, c)) {
+            const Box box = ToBox(f->GetAABB(0));
+            if (ParkableStatic(*c, box)) ParkStatic(*c, box);
+        }
+        f = next;
+    }
+}
+
+bool PhysicsWorld::Reached(const Box& box, size_t from, size_t to) const {
+    const Box near = Grown(box, kParkSlackMetres);
+    for (size_t i = from; i < to; ++i)
+        if (reach_[i].Overlaps(near)) return true;
+    return false;
+}
+
+bool PhysicsWorld::ParkableBody(const Rigidbody2D& rb, const Box& box, size_t awake) const {
+    // Only a body whose pose is in its transform and whose every part is built and unchanged.
+    if (!rb.slept_ || rb.pending_ || rb.moved_ || rb.changed_ || rb.massDirty_ || rb.proxiesDirty_)
+        return false;
+    const b2Body& b = *rb.body_;
+    // Touching something, it would end a contact (and later begin it again) by leaving.
+    for (const b2ContactEdge* e = b.GetContactList(); e; e = e->next)
+        if (e->contact->IsTouching()) return false;
+    for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+        const Collider2D* c = ColliderOf(const_cast<b2Fixture*>(f));
+        if (!c || c->pending_ || c->moved_ || c->body_ != &rb) return false;
+    }
+    // A kinematic body's overlaps with static colliders are the world's own to keep.
+    if (b.GetType() == b2_kinematicBody)
+        for (const KinematicOverlap& o : overlaps_)
+            if (o.from == &rb || o.b->body_ == &rb) return false;
+    return !Reached(box, 0, awake);
+}
+
+bool PhysicsWorld::ParkableStatic(const Collider2D& c, const Box& box) const {
+    // Nothing that moves or may be set moving is near it: it touches nothing and nothing it could
+    // stop or report is near enough to reach it in one step.
+    return !c.pending_ && !c.moved_ && !c.mobile_ && !c.body_ && !Reached(box, 0, reach_.size());
+}
+
+void PhysicsWorld::Park(Rigidbody2D& rb, const Box& box) {
+    b2Body* b = rb.body_;
+    Rigidbody2D::Parked& p = rb.parkedState_;
+    p.position = {b->GetPosition().x, b->GetPosition().y};
+    p.angle = b->GetAngle();
+    p.gravityScale = b->GetGravityScale();
+    p.sleepAllowed = b->IsSleepingAllowed();
+    p.fixedRotation = b->IsFixedRotation();
+    p.bullet = b->IsBullet();
+    p.kinematic = b->GetType() == b2_kinematicBody;
+    if (p.kinematic) kinematicStale_ = true;
+    bool solid = false;
+    // Listed last fixture first, so that rebuilding them in list order gives Box2D's order back.
+    rb.parkedColliders_ = nullptr;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        Collider2D* c = ColliderOf(f);
+        c->parkedFriction_ = f->GetFriction();
+        c->parkedRestitution_ = f->GetRestitution();
+        solid = solid || !f->IsSensor();
+        c->fixture_ = nullptr;
+        c->parkedNext_ = rb.parkedColliders_;
+        rb.parkedColliders_ = c;
+    }
+    rb.velocityCache_ = FromB2(b->GetLinearVelocity());
+    rb.angularVelocityCache_ = b->GetAngularVelocity() * kRad2Deg;
+    world_->DestroyBody(b);  // its contacts end quietly: none of them touches
+    rb.body_ = nullptr;
+    rb.parked_ = true;
+    p.solid = solid;
+    p.proxy = parkedTree_->CreateProxy(ToAABB(box), &rb);
+    ++parkedCount_;
+}
+
+void PhysicsWorld::ParkStatic(Collider2D& c, const Box& box) {
+    c.parkedFriction_ = c.fixture_->GetFriction();
+    c.parkedRestitution_ = c.fixture_->GetRestitution();
+    const bool solid = !c.fixture_->IsSensor();
+    // Not `DestroyFixture`: nothing rests on it or is woken by its going, and it comes back as it was.
+    ground_->DestroyFixture(c.fixture_);
+    c.fixture_ = nullptr;
+    c.parkedStatic_ = true;
+    c.parkedSolid_ = solid;
+    c.parkedProxy_ =
+        parkedTree_->CreateProxy(ToAABB(box), reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&c) | 1));
+    ++parkedCount_;
+}
+
+void PhysicsWorld::EraseParked(int32_t proxy) {
+    parkedTree_->DestroyProxy(proxy);
+    --parkedCount_;
+}
+
+void PhysicsWorld::DropParked(Rigidbody2D& rb) {
+    EraseParked(rb.parkedState_.proxy);
+    for (Collider2D* c = rb.parkedColliders_; c;) {
+        Collider2D* next = c->parkedNext_;
+        c->parkedNext_ = nullptr;
+        c = next;
+    }
+    rb.parkedColliders_ = nullptr;
+    rb.parked_ = false;
+}
+
+void PhysicsWorld::DropParked(Collider2D& c) {
+    EraseParked(c.parkedProxy_);
+    c.parkedStatic_ = false;
+}
+
+namespace {
+b2Fixture* Rebuild(Collider2D& c, b2Body& body, const ColliderGeometry& geometry, bool sensor, float friction,
+                   float restitution) {
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    b2Shape& shape = c.kind() == Collider2D::Kind::Box ? static_cast<b2Shape&>(polygon) : circle;
+    ColliderGeometry fitted = geometry;
+    FitGeometry(fitted);  // refused when it was built
+    WriteShape(shape, c.kind(), fitted);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1.0f;
+    fd.friction = friction;
+    fd.restitution = restitution;
+    fd.isSensor = sensor;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    return body.CreateFixture(&fd);
+}
+}  // namespace
+
+void PhysicsWorld::Unpark(Rigidbody2D& rb) {
+    if (!rb.parked_) return;
+    EraseParked(rb.parkedState_.proxy);
+    Restore(rb);
+}
+
+void PhysicsWorld::Unpark(Collider2D& c) {
+    if (!c.parkedStatic_) return;
+    EraseParked(c.parkedProxy_);
+    Restore(c);
+}
+
+void PhysicsWorld::Restore(Rigidbody2D& rb) {
+    const Rigidbody2D::Parked& p = rb.parkedState_;
+    b2BodyDef bd;
+    bd.type = p.kinematic ? b2_kinematicBody : b2_dynamicBody;
+    if (p.kinematic) kinematicStale_ = true;
+    bd.position = {p.position.x, p.position.y};
+    bd.angle = p.angle;
+    bd.awake = false;
+    bd.allowSleep = p.sleepAllowed;
+    bd.fixedRotation = p.fixedRotation;
+    bd.bullet = p.bullet;
+    bd.gravityScale = p.gravityScale;
+    bd.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = world_->CreateBody(&bd);
+    for (Collider2D* c = rb.parkedColliders_; c;) {
+        Collider2D* next = c->parkedNext_;
+        c->parkedNext_ = nullptr;
+        c->fixture_ = Rebuild(*c, *rb.body_, c->builtGeometry_, c->built_.isTrigger, c->parkedFriction_,
+                              c->parkedRestitution_);
+        c = next;
+    }
+    rb.parkedColliders_ = nullptr;
+    rb.parked_ = false;
+    ApplyMassData(rb);  // the same outlines and mass give the same mass data; it stays asleep
+    rb.slept_ = true;
+    if (unparked_.size() < unparked_.capacity()) unparked_.push_back(&rb);
+}
+
+void PhysicsWorld::Restore(Collider2D& c) {
+    c.parkedStatic_ = false;
+    c.fixture_ =
+        Rebuild(c, *ground_, c.builtGeometry_, c.built_.isTrigger, c.parkedFriction_, c.parkedRestitution_);
+}
+
+namespace {
+/// Collects what the parked tree holds in a box.
+struct ParkedQuery {
+    const b2DynamicTree& tree;
+    std::vector<uintptr_t>& found;
+    bool QueryCallback(int32_t proxy) {
+        if (found.size() < found.capacity())
+            found.push_back(reinterpret_cast<uintptr_t>(tree.GetUserData(proxy)));
+        return true;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::UnparkAround(const Box& box, bool triggers, bool wake, int kinds) {
+    if (parkedCount_ == 0) return;
+    // Found first, brought back after (the tree must not change while it is searched).
+    unparking_.clear();
+    ParkedQuery query{*parkedTree_, unparking_};
+    parkedTree_->Query(&query, ToAABB(box));
+    for (uintptr_t tagged : unparking_) {
+        if (tagged & 1) {
+            Collider2D& c = *reinterpret_cast<Collider2D*>(tagged & ~uintptr_t(1));
+            if (!(kinds & kParkedStatics) || (!c.parkedSolid_ && !triggers)) continue;
+            Unpark(c);
+        } else {
+            Rigidbody2D& rb = *reinterpret_cast<Rigidbody2D*>(tagged);
+            if (!(kinds & kParkedBodies) || (!rb.parkedState_.solid && !triggers)) continue;
+            Unpark(rb);
+            if (wake) rb.body_->SetAwake(true);
         }
     }
 }
@@ -836,6 +1337,14 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
                          "physics", nullptr, "a ray cast from a non-finite origin or direction"))
         return {};
     SyncForQuery();
+    if (parkedCount_ > 0) {
+        // What the ray could hit must be in the simulation (the same reach as the query's).
+        const Vec2 d = direction.Normalized();
+        const Vec2 end = origin + d * std::min(std::max(distance, 0.0f), PhysicsQueries::kMaxRayDistance);
+        const b2Vec2 a = ToB2(origin), b = ToB2(end);
+        UnparkAround({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+                     queriesHitTriggers, false, kParkedBodies | kParkedStatics);
+    }
     return PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask, ignoreRaycastLayer_,
                                    queriesHitTriggers);
 }
@@ -845,6 +1354,10 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTr
                          "a point query at a non-finite point"))
         return nullptr;
     SyncForQuery();
+    if (parkedCount_ > 0) {
+        const b2Vec2 p = ToB2(point);
+        UnparkAround({p.x, p.y, p.x, p.y}, includeTriggers, false, kParkedBodies | kParkedStatics);
+    }
     return PhysicsQueries::TopAt(*world_, point, layerMask, ignoreRaycastLayer_, includeTriggers);
 }
 

@@ -13,12 +13,14 @@
 
 class b2World;
 class b2Body;
+class b2DynamicTree;
 class b2Fixture;
 
 namespace engine {
 
 class Collider2D;
 class Rigidbody2D;
+class SpringJoint2D;
 
 /// The 2D physics of one engine, over Box2D. Created on first use (`PhysicsWorld::Get`), it owns the
 /// Box2D world and keeps it in step with the components:
@@ -33,10 +35,20 @@ class Rigidbody2D;
 /// Bodies at rest sleep (see `Rigidbody2D::sleepMode`); whatever could set one going wakes it: a
 /// contact, a force, a move, and the removal, move or reshaping of a collider it rests on. Each sync
 /// visits only the bodies and colliders whose transforms changed (they watch them), so the cost of
-/// a step follows what moves, not the size of the level. Values Box2D cannot take — NaN or infinite
-/// positions, velocities, forces and settings set by game code, outlines beyond `Range::kWorldLimit`
-/// — are refused with a logged error (`PhysicsRefusals`) and never reach it. Main thread only; world
-/// units everywhere.
+/// a step follows what moves, not the size of the level.
+///
+/// A sleeping dynamic body that touches nothing, with nothing awake within reach (3 m around it and
+/// twice the step's travel of the mover), is parked: taken out of Box2D, whose every step walks
+/// all its bodies and contacts, asleep or not. A level's settled leaves and rope segments are most
+/// of its bodies; parked, the step's cost follows what moves. A parked body comes back exactly as it
+/// was (pose, outlines, materials, mass), still asleep, before anything could touch it: when
+/// something awake comes within reach, when a ray or point query could hit it, when a static
+/// collider it lies on goes, and when game code touches it (a force, a velocity, a move, a field).
+/// Game code sees a parked body as asleep and nothing else. The springs of awake bodies are pulled
+/// here before the step (`SpringJoint2D`), so settled scenery costs nothing per step at all. Values Box2D
+/// cannot take — NaN or infinite positions, velocities, forces and settings set by game code, outlines beyond
+/// `Range::kWorldLimit` — are refused with a logged error (`PhysicsRefusals`) and never reach it. Main thread
+/// only; world units everywhere.
 class PhysicsWorld final : public EngineSystem {
 public:
     SystemOrder order() const override { return SystemOrder::Physics; }
@@ -86,8 +98,61 @@ public:
     void ColliderMoved(Collider2D& c);
     /// Bodies awake now (for tests and the debug overlay).
     int awakeBodyCount() const;
+    /// An axis-aligned box in Box2D's metres (where parked bodies lie, where movers reach).
+    struct Box {
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool Overlaps(const Box& o) const {
+            return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+        }
+    };
+    /// A trigger overlap the kinematic pass found: `a` on the kinematic body `from`, `b` static or
+    /// kinematic.
+    struct KinematicOverlap {
+        Rigidbody2D* from = nullptr;
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
+    };
+    /// Sleeping bodies out of the simulation now (for tests and the debug overlay).
+    int parkedBodyCount() const;
+    /// Static colliders out of the simulation now (for tests and the debug overlay).
+    int parkedColliderCount() const;
+    /// Brings a parked body back into the simulation, still asleep (a no-op for any other).
+    void Unpark(Rigidbody2D& rb);
+    /// Spring bookkeeping (from `SpringJoint2D`): the springs of a body, pulled while it is awake.
+    static void LinkSpring(SpringJoint2D& spring, Rigidbody2D& rb);
+    static void UnlinkSpring(SpringJoint2D& spring);
+    static void UnlinkSprings(Rigidbody2D& rb);
 
 private:
+    static constexpr int kParkedBodies = 1, kParkedStatics = 2;
+    void PullSprings();
+    void ParkAndUnpark(float dt);
+    /// Whether `box` (grown by the parking slack) meets one of `reach_[from..to)`.
+    bool Reached(const Box& box, size_t from, size_t to) const;
+    bool ParkableBody(const Rigidbody2D& rb, const Box& box, size_t awake) const;
+    bool ParkableStatic(const Collider2D& c, const Box& box) const;
+    void Park(Rigidbody2D& rb, const Box& box);
+    void ParkStatic(Collider2D& c, const Box& box);
+    void EraseParked(int32_t proxy);
+    void GrowParkedTree();
+    /// Unparks what is parked in `box`: of `kinds`, only what has a solid collider unless
+    /// `triggers`; parked bodies are woken too when `wake`.
+    void UnparkAround(const Box& box, bool triggers, bool wake, int kinds);
+    void Unpark(Collider2D& c);
+    /// Brings back what was taken out of the list.
+    void Restore(Rigidbody2D& rb);
+    void Restore(Collider2D& c);
+    /// Forgets what is parked without bringing it back (its scene unloads).
+    void DropParked(Rigidbody2D& rb);
+    void DropParked(Collider2D& c);
+    void ReserveParking();
+    void MarkMassDirty(Rigidbody2D& rb);
+    void MarkProxiesDirty(Rigidbody2D& rb);
+    void ApplyChangedBodies();
+    bool ParkedFieldsChanged(const Rigidbody2D& rb) const;
+    void ApplyMassData(Rigidbody2D& rb);
+    /// A fixture of `body` came, went, moved or changed shape.
+    void ShapeChanged(const b2Body* body);
     void ProcessPending();
     void SyncAll(bool fields);
     void SyncBody(Rigidbody2D& rb, bool fields, bool transforms);
@@ -131,11 +196,12 @@ private:
     std::vector<Rigidbody2D*> movedBodies_;  // transforms changed since the last sync
     std::vector<Collider2D*> movedColliders_;
     bool writingBack_ = false;  // body poses reach transforms: nothing to send back
-    // Bumped whenever a fixture is made, destroyed, reshaped or moved by hand.
+    // Bumped whenever a static or kinematic fixture is made, destroyed, reshaped or moved by hand,
+    // and when a body changes its type: what the kinematic overlaps are found from.
     uint64_t shapeEpoch_ = 0;
-    uint64_t overlapEpoch_ = ~0ull;                              // shapeEpoch_ when `overlaps_` was found
-    std::vector<std::pair<Collider2D*, Collider2D*>> overlaps_;  // the kinematic overlaps found last
-    std::vector<Rigidbody2D*> kinematic_;  // the bodies simulated as kinematic, in the order of `bodies_`
+    uint64_t overlapEpoch_ = ~0ull;           // shapeEpoch_ when `overlaps_` was found
+    std::vector<KinematicOverlap> overlaps_;  // the kinematic overlaps found last
+    std::vector<Rigidbody2D*> kinematic_;     // the bodies simulated as kinematic, in the order of `bodies_`
     bool kinematicStale_ = true;       // a body came, went or changed its type since `kinematic_` was found
     uint64_t colliderWrites_ = ~0ull;  // `ColliderFieldWrites()` when the colliders' fields were last seen
     uint64_t bodyWrites_ = ~0ull;      // `RigidbodyFieldWrites()` when the bodies' fields were last seen
@@ -143,7 +209,17 @@ private:
     uint32_t step_ = 0;
     int ignoreRaycastLayer_ = 2;
     Ref<GameObject> pressed_;
-    PhysicsRefusals refusals_;  // the project gravity and queries
+    PhysicsRefusals refusals_;                 // the project gravity and queries
+    std::vector<Rigidbody2D*> changedBodies_;  // waiting for a mass or proxy update
+    // What is parked, by the boxes around it: bodies, and static colliders (tagged with a 1 bit).
+    std::unique_ptr<b2DynamicTree> parkedTree_;
+    int parkedCount_ = 0;
+    size_t treeRoom_ = 0;  // what the tree's pool holds without growing
+    std::vector<int32_t> treeGrowth_;
+    std::vector<uintptr_t> unparking_;    // found by `UnparkAround`
+    std::vector<Box> reach_;              // where this step's bodies may reach, the awake first
+    std::vector<Rigidbody2D*> unparked_;  // brought back since the pass began
+    bool unloading_ = false;              // a scene leaves: its parked bodies go quietly
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ using namespace physics_units;
 
 Rigidbody2D::~Rigidbody2D() {
     if (Transform* t = watched()) t->Unwatch(*this);
+    PhysicsWorld::UnlinkSprings(*this);
 }
 
 void Rigidbody2D::OnTransformChanged() {
@@ -20,10 +21,11 @@ void Rigidbody2D::OnTransformChanged() {
 }
 
 bool Rigidbody2D::IsSleeping() const {
-    return body_ && !body_->IsAwake();
+    return parked_ || (body_ && !body_->IsAwake());
 }
 
 void Rigidbody2D::WakeUp() {
+    if (parked_) world_->Unpark(*this);
     if (body_) body_->SetAwake(true);
 }
 
@@ -79,6 +81,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 
 Vec2 Rigidbody2D::position() const {
     if (body_) return FromB2(body_->GetPosition());
+    if (parked_) return FromB2({parkedState_.position.x, parkedState_.position.y});
     Vec3 p = transform().position();
     return {p.x, p.y};
 }

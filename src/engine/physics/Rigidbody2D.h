@@ -11,7 +11,9 @@ class b2Body;
 
 namespace engine {
 
+class Collider2D;
 class PhysicsWorld;
+class SpringJoint2D;
 
 /// How `Rigidbody2D::AddForce` acts.
 enum class ForceMode2D : uint8_t {
@@ -34,7 +36,9 @@ enum class RigidbodySleepMode2D : uint8_t {
 ///
 /// A body that has come to rest falls asleep (unless `sleepMode` is NeverSleep): it costs nothing
 /// until a contact, a force, a velocity, a move of its transform or of what it rests on, or a change
-/// of its fields wakes it.
+/// of its fields wakes it. A sleeping body that touches nothing and that nothing moving comes near
+/// leaves the simulation altogether until something could reach it (see `PhysicsWorld`): to game
+/// code it is just asleep.
 class Rigidbody2D final : public Component, private TransformWatch {
 public:
     static void Reflect(TypeBuilder<Rigidbody2D>& t);
@@ -101,9 +105,27 @@ private:
     bool proxiesDirty_ = false;
     PhysicsRefusals refusals_;
     bool moved_ = false;                  // its transform changed since the last sync (listed in the world)
+    bool changed_ = false;                // listed in the world for a mass or proxy update
     bool slept_ = false;                  // asleep at the last write-back (its pose is in the transform)
     Vec2 overlapPosition_{1e30f, 1e30f};  // kinematic: pose at the last overlap search (metres, radians)
     float overlapAngle_ = 0;
+    bool overlapMoved_ = false;  // kinematic: moved since the last overlap search
+    // Parked: asleep and out of Box2D (no `body_`); the colliders on it keep what their fixtures were
+    // built from, and the pose and settings below bring the body back exactly as it was.
+    struct Parked {
+        Vec2 position;  // metres
+        float angle = 0;
+        float gravityScale = 1;
+        float mass = 0, inertia = 0;
+        Vec2 center;  // local centre of mass, metres
+        bool sleepAllowed = true, fixedRotation = true, bullet = false, kinematic = false;
+        int32_t proxy = -1;  // where the world files it
+        bool solid = false;  // has a collider that is not a trigger
+    };
+    bool parked_ = false;
+    Parked parkedState_;
+    Collider2D* parkedColliders_ = nullptr;  // its colliders while parked, in the order to rebuild them
+    SpringJoint2D* springs_ = nullptr;       // the springs pulling it, in the order they started
 };
 
 }  // namespace engine

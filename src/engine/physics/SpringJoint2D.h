@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
 
 namespace engine {
@@ -10,8 +9,10 @@ class Rigidbody2D;
 
 /// Ties its object's body to the place where the object starts with a damped spring, so that
 /// loose scenery the rabbit pushes (a bush's leaves, rope segments) swings back and settles
-/// instead of drifting away. Acts in each fixed step, before the physics step, through forces:
-/// the pull grows with the distance from the rest place, the damping with the speed.
+/// instead of drifting away. Acts in each fixed step, after the behaviours' FixedUpdate and before
+/// the physics step, through forces: the pull grows with the distance from the rest place, the
+/// damping with the speed. Only a body that is awake is pulled: the physics world pulls the springs
+/// of its awake bodies, so a level full of settled leaves costs nothing here.
 class SpringJoint2D final : public Behaviour {
 public:
     /// Oscillations per second of the free spring.
@@ -24,12 +25,21 @@ public:
 
     static void Reflect(TypeBuilder<SpringJoint2D>& t);
 
-private:
-    void Start() override;
-    void FixedUpdate() override;
+    SpringJoint2D() = default;
+    ~SpringJoint2D() override;
 
-    Ref<Rigidbody2D> body_;
+private:
+    friend class PhysicsWorld;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// One step's pull on the body.
+    void Pull();
+
     Vec2 anchor_{};
+    bool started_ = false;
+    Rigidbody2D* linked_ = nullptr;        // the body it pulls, while enabled (kept by the physics world)
+    SpringJoint2D* nextSpring_ = nullptr;  // the next spring on that body
 };
 
 }  // namespace engine
