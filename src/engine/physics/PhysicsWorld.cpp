@@ -1104,11 +1104,9 @@ void PhysicsWorld::ParkAndUnpark(float dt) {
     unparked_.clear();
     // Sleepers out of what is awake's reach leave the simulation, and static colliders out of every
     // body's reach (each looked at every few steps; all of them in the first step).
+    if (!parking) return;
     const bool first = step_ == 0;
     GrowParkedTree();
-    // All at once in the first step: the new outlines' pairs are found first, which leaves Box2D
-    // nothing to look through for each one that goes.
-    if (first) const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
     for (b2Body* b = world_->GetBodyList(); b;) {
         b2Body* next = b->GetNext();
         Rigidbody2D* rb = BodyOf(b);

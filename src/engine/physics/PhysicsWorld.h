@@ -37,15 +37,19 @@ class SpringJoint2D;
 /// visits only the bodies and colliders whose transforms changed (they watch them), so the cost of
 /// a step follows what moves, not the size of the level.
 ///
-/// A sleeping dynamic body that touches nothing, with nothing awake within reach (3 m around it and
-/// twice the step's travel of the mover), is parked: taken out of Box2D, whose every step walks
-/// all its bodies and contacts, asleep or not. A level's settled leaves and rope segments are most
-/// of its bodies; parked, the step's cost follows what moves. A parked body comes back exactly as it
-/// was (pose, outlines, materials, mass), still asleep, before anything could touch it: when
-/// something awake comes within reach, when a ray or point query could hit it, when a static
-/// collider it lies on goes, and when game code touches it (a force, a velocity, a move, a field).
-/// Game code sees a parked body as asleep and nothing else. The springs of awake bodies are pulled
-/// here before the step (`SpringJoint2D`), so settled scenery costs nothing per step at all. Values Box2D
+/// Settled things out of reach are parked: taken out of Box2D, whose every step walks all its
+/// bodies and contacts and whose every query walks a tree of all its outlines, asleep or not.
+/// - A sleeping body that touches nothing, with nothing awake within reach (3 m around the mover
+///   and twice its travel in the step), leaves. So does a static collider (a level's tiles,
+///   carrots, spikes) with no body at all within reach, asleep or not: a sleeper hit in a step may
+///   be flung into one. A kinematic body at rest keeps only what it overlaps.
+/// - What is parked comes back exactly as it was (pose, outlines, materials, mass; a body still
+///   asleep) before anything could touch it: when something awake comes within reach, when a ray
+///   or point query could hit it, when a static collider a body lies on goes, and when game code
+///   touches it (a force, a velocity, a move, a field, a collider added or taken away).
+/// Game code sees a parked body as asleep and nothing else; a level's cost per step follows what
+/// moves near what. The springs of awake bodies are pulled here before the step (`SpringJoint2D`),
+/// so settled scenery costs nothing per step at all. Values Box2D
 /// cannot take — NaN or infinite positions, velocities, forces and settings set by game code, outlines beyond
 /// `Range::kWorldLimit` — are refused with a logged error (`PhysicsRefusals`) and never reach it. Main thread
 /// only; world units everywhere.
@@ -68,6 +72,9 @@ public:
     void SetGravity(Vec2 g);
     /// Whether ray casts and point queries see triggers (project setting: false).
     bool queriesHitTriggers = false;
+    /// Whether settled things out of reach leave Box2D (see above). On; the tests switch it off to
+    /// show that a world that parks plays exactly as one that does not. Set before the first step.
+    bool parking = true;
 
     /// Brings pending structure and transform changes to the simulation now (queries do it themselves).
     void SyncTransforms();

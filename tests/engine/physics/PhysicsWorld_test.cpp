@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsTestSupport.h"
+#include "engine/physics/SpringJoint2D.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -367,4 +369,206 @@ TEST(PhysicsSync, AKinematicBodyAtRestKeepsItsOverlapsAndSeesNewOnes) {
     e.RunFor(0.2f, kStep);
     EXPECT_EQ(Count(log, "platform.TriggerExit:zone"), 1);
     EXPECT_EQ(Count(log, "platform.TriggerExit:late"), 0);
+}
+
+// ---- parking settled things out of reach ---------------------------------------------------------
+
+namespace {
+
+/// One world's story, frame by frame: every body's pose and velocity, and the callbacks (a case's
+/// ray casts write theirs there too).
+struct ParkStory {
+    std::vector<std::string> frames;
+    Log log;
+    int mostParked = 0;  // the most bodies and static colliders out of the simulation at once
+};
+
+struct ParkCase {
+    const char* what;
+    int frames;
+    // Builds the scene; returns what to do in each frame (before it runs).
+    std::function<std::function<void(int)>(Log&)> build;
+};
+
+// Positions to the last bit; speeds to 1e-4 units/s (pairs that come back may be solved in another
+// order, which leaves another speck of speed, 1e-43 or so, on a body at rest against a wall).
+std::string Pose(const char* name, Vec2 p, Vec2 v) {
+    auto speck = [](float x) { return std::round(x * 1e4f) / 1e4f + 0.0f; };  // no "-0.0000"
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %.9g %.9g %.4f %.4f", name, p.x, p.y, speck(v.x), speck(v.y));
+    return line;
+}
+
+ParkStory Play(const ParkCase& c, bool parking) {
+    ParkStory story;
+    Engine e;
+    PhysicsWorld::Get().parking = parking;
+    std::function<void(int)> act = c.build(story.log);
+    std::vector<Rigidbody2D*> bodies;
+    FindObjectsOfType<Rigidbody2D>(bodies);
+    for (int f = 0; f < c.frames; ++f) {
+        act(f);
+        e.RunFrame(kStep);
+        std::string line;
+        for (Rigidbody2D* rb : bodies)
+            line += Pose(rb->gameObject().name().c_str(), rb->position(), rb->velocity()) +
+                    (rb->IsSleeping() ? " z; " : "; ");
+        story.frames.push_back(line);
+        PhysicsWorld& w = PhysicsWorld::Get();
+        story.mostParked = std::max(story.mostParked, w.parkedBodyCount() + w.parkedColliderCount());
+    }
+    return story;
+}
+
+Rigidbody2D* Floating(const std::string& name, Vec2 at, Vec2 size, bool trigger, Log* log) {
+    Rigidbody2D* rb = BoxBody(name, at, size, 0.0f);
+    rb->GetComponent<BoxCollider2D>()->isTrigger = trigger;
+    rb->gameObject().AddComponent<ContactLog>(log, name);
+    return rb;
+}
+
+}  // namespace
+
+// Far from anything awake, a sleeping body or a static collider leaves Box2D; whatever reaches it
+// again (a body running into it, a ray, game code, the ground going) finds it where it was, frame
+// for frame as in a world that keeps everything in.
+TEST(PhysicsParking, AWorldThatParksPlaysExactlyAsOneThatKeepsEverything) {
+    const std::vector<ParkCase> cases = {
+        {"a glider runs into sleeping trigger bodies and static triggers far away", 420,
+         [](Log& log) {
+             for (int i = 0; i < 4; ++i) {
+                 Floating("leaf" + std::to_string(i), {900.0f + 150 * i, 0}, {6, 6}, true, &log);
+                 Box("carrot" + std::to_string(i), {1000.0f + 150 * i, 0}, {8, 8}, true)
+                     ->gameObject()
+                     .AddComponent<ContactLog>(&log, "carrot" + std::to_string(i));
+             }
+             Rigidbody2D* rabbit = Glider("rabbit", {0, 0}, &log);
+             return std::function<void(int)>([rabbit](int f) {
+                 if (f == 90) rabbit->SetVelocity({450, 0});
+             });
+         }},
+        {"a fast body knocks a sleeping box far away into a far wall", 300,
+         [](Log& log) {
+             Floating("box", {1200, 0}, {16, 16}, false, &log);
+             Box("wall", {1500, 0}, {20, 200});
+             Rigidbody2D* shot = Floating("shot", {0, 0}, {8, 8}, false, &log);
+             shot->continuousCollision = true;
+             return std::function<void(int)>([shot](int f) {
+                 if (f == 80) shot->SetVelocity({1400, 0});
+             });
+         }},
+        {"ray casts now and then at a parked body and parked tiles, triggers in the way", 400,
+         [](Log& log) {
+             Floating("box", {900, 0}, {16, 16}, false, &log);
+             Floating("leaf", {700, 0}, {6, 6}, true, &log);
+             Box("tile", {1300, 0}, {18, 18});
+             Box("carrot", {1100, 0}, {8, 8}, true);
+             Rigidbody2D* rabbit = Glider("rabbit", {0, 0}, &log);
+             rabbit->SetVelocity({0, 0});
+             rabbit->sleepMode = RigidbodySleepMode2D::NeverSleep;
+             return std::function<void(int)>([&log](int f) {
+                 if (f % 60 != 59) return;
+                 for (Vec2 from : {Vec2{300, 0}, Vec2{1000, 0}, Vec2{1100, 100}}) {
+                     RaycastHit2D hit = Physics2D::Raycast(from, from.y > 0 ? Vec2{0, -1} : Vec2{1, 0}, 1000);
+                     log.push_back(
+                         hit ? Pose(hit.collider->gameObject().name().c_str(), hit.point, hit.normal)
+                             : "no hit");
+                 }
+                 log.push_back(Physics2D::OverlapPoint({1300, 0}) ? "tile at 1300" : "nothing at 1300");
+             });
+         }},
+        {"game code pushes, moves and changes a parked body", 420,
+         [](Log& log) {
+             Rigidbody2D* box = Floating("box", {700, 0}, {16, 16}, false, &log);
+             Floating("other", {1000, 300}, {16, 16}, true, &log);
+             return std::function<void(int)>([box](int f) {
+                 if (f == 90) box->AddForce({0, 40}, ForceMode2D::Impulse);
+                 if (f == 200) box->SetVelocity({0, 0});
+                 if (f == 300) box->transform().SetPosition({1000, 300, 0});
+                 if (f == 380) box->gravityScale = 30.0f;
+             });
+         }},
+        {"the floor under a sleeping body goes, and so does a static collider near a parked one", 300,
+         [](Log& log) {
+             BoxCollider2D* floor = Box("floor", {800, -20}, {200, 10});
+             BoxBody("rester", {800, -7}, {16, 16}, 30.0f)
+                 ->gameObject()
+                 .AddComponent<ContactLog>(&log, "rester");
+             Floating("hanger", {860, 20}, {10, 10}, false, &log);
+             BoxCollider2D* post = Box("post", {2000, 20}, {10, 10});
+             Floating("neighbour", {2000, 45}, {10, 10}, false, &log);
+             return std::function<void(int)>([floor, post](int f) {
+                 if (f == 150) floor->gameObject().SetActive(false);
+                 if (f == 200) post->gameObject().SetActive(false);
+             });
+         }},
+        {"a kinematic body at rest over a static trigger, set going later", 300,
+         [](Log& log) {
+             Box("zone", {900, 0}, {40, 40}, true)->gameObject().AddComponent<ContactLog>(&log, "zone");
+             Rigidbody2D* lift = Floating("lift", {900, 0}, {20, 8}, true, &log);
+             lift->isKinematic = true;
+             return std::function<void(int)>([lift](int f) {
+                 if (f == 150) lift->SetVelocity({0, 120});
+                 if (f == 220) lift->SetVelocity({0, 0});
+             });
+         }},
+        {"a leaf on a spring, settled and parked, knocked by a glider", 400,
+         [](Log& log) {
+             Rigidbody2D* leaf = Floating("leaf", {900, 0}, {6, 6}, true, &log);
+             leaf->mass = 0.05f;
+             leaf->gameObject().AddComponent<SpringJoint2D>();
+             leaf->gameObject().GetComponent<ContactLog>()->onTriggerEnter = [leaf](Collider2D&) {
+                 leaf->AddForce({0, 60}, ForceMode2D::Force);
+             };
+             Rigidbody2D* rabbit = Glider("rabbit", {0, 0}, &log);
+             rabbit->SetVelocity({0, 0});
+             return std::function<void(int)>([rabbit](int f) {
+                 if (f == 120) rabbit->SetVelocity({500, 0});
+             });
+         }},
+    };
+    for (const ParkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ParkStory kept = Play(c, false);
+        const ParkStory parked = Play(c, true);
+        EXPECT_EQ(kept.mostParked, 0);
+        EXPECT_GT(parked.mostParked, 0) << "nothing was ever parked: the case shows nothing";
+        EXPECT_EQ(parked.log, kept.log);
+        ASSERT_EQ(parked.frames.size(), kept.frames.size());
+        for (size_t f = 0; f < kept.frames.size(); ++f)
+            ASSERT_EQ(parked.frames[f], kept.frames[f]) << "frame " << f;
+    }
+}
+
+// What is parked is out of Box2D altogether, and a scene that unloads takes it along quietly.
+TEST(PhysicsParking, SettledThingsFarAwayLeaveAndAnUnloadTakesThemAlong) {
+    Log log;
+    {
+        Engine e;
+        for (int i = 0; i < 20; ++i) {
+            Floating("leaf" + std::to_string(i), {2000.0f + 40 * i, 0}, {6, 6}, true, &log);
+            Box("tile" + std::to_string(i), {2000.0f + 40 * i, -40}, {36, 8});
+        }
+        Rigidbody2D* rabbit = Glider("rabbit", {0, 0}, &log);
+        rabbit->SetVelocity({0, 0});
+        rabbit->sleepMode = RigidbodySleepMode2D::NeverSleep;
+        e.RunFor(2.0f, kStep);
+        PhysicsWorld& w = PhysicsWorld::Get();
+        EXPECT_EQ(w.parkedBodyCount(), 20);
+        EXPECT_EQ(w.parkedColliderCount(), 20);
+        EXPECT_EQ(w.bodyCount(), 21);  // still the world's, to game code
+        EXPECT_EQ(w.awakeBodyCount(), 1);
+        // Something on the far side looks at them: what a ray may hit comes back, triggers stay out.
+        RaycastHit2D hit = Physics2D::Raycast({2081, 100}, {0, -1}, 200);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit.collider->gameObject().name(), "tile2");
+        EXPECT_EQ(w.parkedColliderCount(), 19);
+        EXPECT_EQ(w.parkedBodyCount(), 20);
+        e.QueueActiveScene(std::make_unique<Scene>("next"));
+        e.RunFrame(kStep);
+        e.RunFrame(kStep);
+        EXPECT_EQ(w.bodyCount(), 0);
+        EXPECT_EQ(w.parkedBodyCount() + w.parkedColliderCount(), 0);
+    }
+    EXPECT_TRUE(log.empty()) << log.front();
 }
