@@ -212,8 +212,9 @@ void PhysicsWorld::ReserveParking() {
 
 void PhysicsWorld::GrowParkedTree() {
     // The tree's nodes come from a pool that only grows: filled once with stand-ins for everything
-    // that could be parked and emptied again, it holds them all without allocating in a frame.
-    const size_t all = bodies_.size() + colliders_.size();
+    // that could be parked and emptied again, it holds them all without allocating in a frame. The
+    // lists' room counts, not their length: bodies come and go in a level (a pool's barrels).
+    const size_t all = bodies_.capacity() + colliders_.capacity();
     if (treeRoom_ >= all) return;
     const size_t more = all - static_cast<size_t>(parkedCount_);
     std::vector<int32_t>& ids = treeGrowth_;
