@@ -36,6 +36,9 @@ constexpr size_t kReserve = 1024;
 // and fro at the edge does not park and unpark it at every step.
 constexpr float kReachMetres = 3.0f;
 constexpr float kParkSlackMetres = 2.0f;
+// An awake body looks for what to bring back in a box this much larger than its reach, and again
+// only once its reach leaves that box (nothing parks inside it meanwhile).
+constexpr float kHoldMetres = 2.0f;
 // A body that cannot be parked (it rests on something) is looked at again only every few steps.
 constexpr uint32_t kParkCheckSteps = 8;
 
@@ -203,10 +206,13 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
 void PhysicsWorld::ReserveParking() {
     // Room to park or list every body and collider without allocating in a running frame.
     const size_t bodies = bodies_.capacity(), all = bodies + colliders_.capacity();
-    if (unparking_.capacity() >= all && changedBodies_.capacity() >= bodies) return;
+    if (unparking_.capacity() >= all && changedBodies_.capacity() >= bodies &&
+        holdsMoved_.capacity() >= bodies)
+        return;
     unparking_.reserve(all);
     changedBodies_.reserve(bodies);
     unparked_.reserve(bodies);
+    holdsMoved_.reserve(bodies);
     reach_.reserve(2 * bodies);
 }
 
@@ -1071,28 +1077,45 @@ void PhysicsWorld::ParkAndUnpark(float dt) {
     // Where each body may reach in this step: twice its travel, plus the reach. A body that may
     // turn sweeps its whole size as well.
     reach_.clear();
+    holdsMoved_.clear();
+    heldCount_ = 0;
     size_t awake = 0;  // the awake bodies' boxes come first
     for (int pass = 0; pass < 2; ++pass)
         for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
             if (b->GetType() == b2_staticBody || b->IsAwake() != (pass == 0)) continue;
+            Rigidbody2D* rb = BodyOf(b);
             bool any = false;
             Box box = BoxOf(*b, any);
-            if (!any) continue;
+            if (!rb || !any) continue;
             float by = kReachMetres + 2.0f * b->GetLinearVelocity().Length() * dt;
             if (!b->IsFixedRotation()) by += std::max(box.maxX - box.minX, box.maxY - box.minY);
-            // A kinematic body at rest is set going by game code alone, which wakes it before it
-            // moves: until then only what it overlaps must stay.
-            if (pass == 1 && b->GetType() == b2_kinematicBody) by = 0;
-            reach_.push_back(Grown(box, by));
-            awake += pass == 0;
+            if (pass == 1) {
+                // A kinematic body at rest is set going by game code alone, which wakes it before it
+                // moves: until then only what it overlaps must stay.
+                if (b->GetType() == b2_kinematicBody) by = 0;
+                rb->holdValid_ = false;  // what it held may park while it sleeps
+                reach_.push_back(Grown(box, by));
+                continue;
+            }
+            const Box need = Grown(box, by);
+            Box hold{rb->hold_[0], rb->hold_[1], rb->hold_[2], rb->hold_[3]};
+            if (!rb->holdValid_ || need.minX < hold.minX || need.minY < hold.minY || need.maxX > hold.maxX ||
+                need.maxY > hold.maxY) {
+                hold = Grown(need, kHoldMetres);
+                rb->hold_ = {hold.minX, hold.minY, hold.maxX, hold.maxY};
+                rb->holdValid_ = true;
+                holdsMoved_.push_back(reach_.size());
+            }
+            reach_.push_back(hold);
+            ++awake;
         }
     // Whatever something awake may reach comes back; so do the static colliders near any body in
     // the simulation, asleep or not (a sleeper hit in this step may be flung into one). Those near
     // a sleeper stay while it is in the simulation (no static collider parks near one), so only
     // the bodies that came back since the last pass look around.
     if (parkedCount_ > 0)
-        for (size_t i = 0; i < awake; ++i)
-            UnparkAround(reach_[i], true, false, kParkedBodies | kParkedStatics);
+        for (size_t i : holdsMoved_) UnparkAround(reach_[i], true, false, kParkedBodies | kParkedStatics);
+    heldCount_ = awake;
     for (size_t i = 0; i < unparked_.size(); ++i) {
         Rigidbody2D& rb = *unparked_[i];
         if (!rb.body_) continue;  // parked again or gone since
@@ -1127,6 +1150,16 @@ void PhysicsWorld::ParkAndUnpark(float dt) {
         }
         f = next;
     }
+}
+
+bool PhysicsWorld::Held(const Box& box) const {
+    // Nothing parks inside an awake body's hold box, and all in it was brought back when it was set,
+    // so a query inside one has nothing to bring back (most rays start at the body casting them).
+    for (size_t i = 0; i < heldCount_ && i < reach_.size(); ++i) {
+        const Box& h = reach_[i];
+        if (box.minX >= h.minX && box.minY >= h.minY && box.maxX <= h.maxX && box.maxY <= h.maxY) return true;
+    }
+    return false;
 }
 
 bool PhysicsWorld::Reached(const Box& box, size_t from, size_t to) const {
@@ -1284,6 +1317,7 @@ void PhysicsWorld::Restore(Rigidbody2D& rb) {
     }
     rb.parkedColliders_ = nullptr;
     rb.parked_ = false;
+    rb.holdValid_ = false;
     ApplyMassData(rb);  // the same outlines and mass give the same mass data; it stays asleep
     rb.slept_ = true;
     if (unparked_.size() < unparked_.capacity()) unparked_.push_back(&rb);
@@ -1341,8 +1375,8 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
         const Vec2 d = direction.Normalized();
         const Vec2 end = origin + d * std::min(std::max(distance, 0.0f), PhysicsQueries::kMaxRayDistance);
         const b2Vec2 a = ToB2(origin), b = ToB2(end);
-        UnparkAround({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
-                     queriesHitTriggers, false, kParkedBodies | kParkedStatics);
+        const Box box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (!Held(box)) UnparkAround(box, queriesHitTriggers, false, kParkedBodies | kParkedStatics);
     }
     return PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask, ignoreRaycastLayer_,
                                    queriesHitTriggers);
@@ -1355,7 +1389,8 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTr
     SyncForQuery();
     if (parkedCount_ > 0) {
         const b2Vec2 p = ToB2(point);
-        UnparkAround({p.x, p.y, p.x, p.y}, includeTriggers, false, kParkedBodies | kParkedStatics);
+        if (!Held({p.x, p.y, p.x, p.y}))
+            UnparkAround({p.x, p.y, p.x, p.y}, includeTriggers, false, kParkedBodies | kParkedStatics);
     }
     return PhysicsQueries::TopAt(*world_, point, layerMask, ignoreRaycastLayer_, includeTriggers);
 }

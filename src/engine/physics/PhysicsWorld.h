@@ -136,6 +136,8 @@ private:
     void ParkAndUnpark(float dt);
     /// Whether `box` (grown by the parking slack) meets one of `reach_[from..to)`.
     bool Reached(const Box& box, size_t from, size_t to) const;
+    /// Whether `box` lies inside the hold box of a body awake at the last pass.
+    bool Held(const Box& box) const;
     bool ParkableBody(const Rigidbody2D& rb, const Box& box, size_t awake) const;
     bool ParkableStatic(const Collider2D& c, const Box& box) const;
     void Park(Rigidbody2D& rb, const Box& box);
@@ -226,7 +228,9 @@ private:
     std::vector<uintptr_t> unparking_;    // found by `UnparkAround`
     std::vector<Box> reach_;              // where this step's bodies may reach, the awake first
     std::vector<Rigidbody2D*> unparked_;  // brought back since the pass began
-    bool unloading_ = false;              // a scene leaves: its parked bodies go quietly
+    std::vector<size_t> holdsMoved_;      // the awake bodies in `reach_` that look around again
+    size_t heldCount_ = 0;    // `reach_`'s first boxes, the awake bodies' hold boxes at the last pass
+    bool unloading_ = false;  // a scene leaves: its parked bodies go quietly
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -110,6 +111,9 @@ private:
     Vec2 overlapPosition_{1e30f, 1e30f};  // kinematic: pose at the last overlap search (metres, radians)
     float overlapAngle_ = 0;
     bool overlapMoved_ = false;  // kinematic: moved since the last overlap search
+    // Awake: the box (metres) in which nothing parks and all was brought back when it last looked.
+    std::array<float, 4> hold_{};
+    bool holdValid_ = false;
     // Parked: asleep and out of Box2D (no `body_`); the colliders on it keep what their fixtures were
     // built from, and the pose and settings below bring the body back exactly as it was.
     struct Parked {
