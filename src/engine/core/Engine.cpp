@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -55,6 +56,7 @@ Engine::~Engine() {
     active_.reset();
     persistent_.reset();
     systems_.clear();
+    slots_.clear();
     current_ = nullptr;
 }
 
@@ -168,12 +170,19 @@ void Engine::RunPendingStarts() {
     std::erase(pendingStart_, nullptr);
 }
 
-void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+size_t detail::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Engine::AddSystem(size_t slot, std::unique_ptr<EngineSystem> system) {
     const int order = static_cast<int>(system->order());
+    if (slots_.size() <= slot) slots_.resize(slot + 1, nullptr);
+    slots_[slot] = system.get();
     auto at =
         std::find_if(systems_.begin(), systems_.end(), [&](const SystemEntry& e) { return e.order > order; });
     const auto index = static_cast<size_t>(at - systems_.begin());
-    systems_.insert(at, SystemEntry{type, std::move(system), order});
+    systems_.insert(at, SystemEntry{std::move(system), order});
     // Keep the running turn on the same system; one that sorts before it waits for the next pass.
     if (systemTurn_ != kNoTurn && index <= systemTurn_) ++systemTurn_;
 }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -16,6 +15,17 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+
+namespace detail {
+/// Hands out the next system slot (0, 1, 2, ...). Any thread.
+size_t NextSystemSlot();
+/// A number of system type S's own, the same in every engine, taken on first use.
+template <class S>
+size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+}
+}  // namespace detail
 
 /// The headless engine: owns the scenes and the systems, runs the frame, keeps game time, delayed
 /// calls and routines. Exactly one exists at a time (`Engine::Current()`); main thread only.
@@ -67,15 +77,16 @@ public:
         if (S* s = FindSystem<S>()) return *s;
         auto s = std::make_unique<S>();
         S& ref = *s;
-        AddSystem(std::type_index(typeid(S)), std::move(s));
+        AddSystem(detail::SystemSlot<S>(), std::move(s));
         return ref;
     }
     /// The instance of S if it exists.
     template <class S>
     S* FindSystem() {
-        for (auto& entry : systems_)
-            if (entry.type == std::type_index(typeid(S))) return static_cast<S*>(entry.system.get());
-        return nullptr;
+        // Looked up many times a frame (every ray cast asks for the physics): by the type's slot,
+        // not by comparing type names along the list.
+        const size_t slot = detail::SystemSlot<S>();
+        return slot < slots_.size() ? static_cast<S*>(slots_[slot]) : nullptr;
     }
 
     /// Visits every object of the persistent and the active scene (creation order).
@@ -158,11 +169,10 @@ private:
     };
 
     struct SystemEntry {
-        std::type_index type;
         std::unique_ptr<EngineSystem> system;
         int order;
     };
-    void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+    void AddSystem(size_t slot, std::unique_ptr<EngineSystem> system);
     /// Index loop: a hook may create a system (GetSystem), which `AddSystem` sorts into place.
     template <class F>
     void ForEachSystem(F&& f) {
@@ -186,6 +196,7 @@ private:
     std::unique_ptr<Scene> active_, persistent_, pendingScene_;
     // Sorted by order, then creation. Walked by index: a system's hook may create another system.
     std::vector<SystemEntry> systems_;
+    std::vector<EngineSystem*> slots_;  // by `detail::SystemSlot`, null where none was made
     static constexpr size_t kNoTurn = static_cast<size_t>(-1);
     size_t systemTurn_ = kNoTurn;         // index of the system taking its turn, or kNoTurn
     std::vector<Behaviour*> behaviours_;  // every awoken behaviour, order of waking

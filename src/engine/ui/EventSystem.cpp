@@ -151,12 +151,10 @@ void EventSystem::ProcessScrolling(UISystem& ui, const Input& input) {
 // ---- keys ---------------------------------------------------------------------------------------
 
 FocusScope* EventSystem::FindOpenScope(UISystem& ui) const {
-    FocusScope* top = nullptr;  // the last one in draw order is drawn on top
-    ui.ForEachNode([&](GameObject& obj, const UILayout::Node& node, const Canvas&) {
-        FocusScope* s = UILayout::Find<FocusScope>(obj);
-        if (s && s->enabled() && node.interactable && node.alpha > 0.01f) top = s;
+    // Asked every frame: climbing from the few scopes costs far less than walking the interface.
+    return ui.TopFocusScope([](const FocusScope& s, const UILayout::Node& node) {
+        return s.enabled() && node.interactable && node.alpha > 0.01f;
     });
-    return top;
 }
 
 bool EventSystem::CanHoldFocus(const Button* b) const {

@@ -57,6 +57,57 @@ void UISystem::SortCanvases() {
     });
 }
 
+FocusScope* UISystem::TopFocusScope(bool (*accept)(const FocusScope&, const UILayout::Node&)) {
+    SortCanvases();
+    FocusScope* top = nullptr;
+    size_t topCanvas = 0;
+    for (FocusScope* s : scopes_) {
+        GameObject& obj = s->gameObject();
+        // The walk looks at an object's first scope only.
+        if (UILayout::Find<FocusScope>(obj) != s) continue;
+        Canvas* canvas = UILayout::RootCanvas(obj);
+        if (!canvas || !IsDrawnRoot(*canvas)) continue;
+        const auto at = std::find(order_.begin(), order_.end(), canvas);
+        if (at == order_.end()) continue;
+        // The walk goes down only through active objects that are not being destroyed.
+        bool reached = true;
+        for (const Transform* t = &obj.transform(); t != &canvas->transform(); t = t->parent())
+            if (!t->gameObject().activeInHierarchy() || t->gameObject().destroyRequested()) {
+                reached = false;
+                break;
+            }
+        if (!reached || !accept(*s, UILayout::Compute(obj))) continue;
+        const auto index = static_cast<size_t>(at - order_.begin());
+        if (!top || index > topCanvas ||
+            (index == topCanvas && WalkedBefore(&top->transform(), &obj.transform(), canvas->transform()))) {
+            top = s;
+            topCanvas = index;
+        }
+    }
+    return top;
+}
+
+bool UISystem::WalkedBefore(const Transform* a, const Transform* b, const Transform& root) {
+    // Depth first, parents before children, siblings in order: bring both to the same depth, then
+    // climb to the siblings below their nearest common parent.
+    auto depth = [&](const Transform* t) {
+        int d = 0;
+        for (; t != &root; t = t->parent()) ++d;
+        return d;
+    };
+    int da = depth(a), db = depth(b);
+    for (; db > da; --db)
+        if ((b = b->parent()) == a) return true;
+    for (; da > db; --da)
+        if ((a = a->parent()) == b) return false;
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    const std::vector<Transform*>& siblings = a->parent()->children();
+    return std::find(siblings.begin(), siblings.end(), a) < std::find(siblings.begin(), siblings.end(), b);
+}
+
 bool UISystem::IsDrawnRoot(const Canvas& c) {
     return c.isActiveAndEnabled() && !c.destroyRequested() && c.isRootCanvas();
 }

@@ -81,6 +81,11 @@ public:
     /// The enabled focus scopes, in order of enabling.
     const std::vector<FocusScope*>& focusScopes() const { return scopes_; }
 
+    /// Of the focus scopes that a ForEachNode walk reaches (the first scope of each object it
+    /// visits) and `accept(scope, node)` takes, the one the walk reaches last: the one drawn on
+    /// top; null if none. Climbs from each enabled scope instead of walking every object.
+    FocusScope* TopFocusScope(bool (*accept)(const FocusScope&, const UILayout::Node&));
+
     /// Visits every active object of every enabled root canvas in draw order, with its layout node:
     /// `visit(GameObject&, const UILayout::Node&, const Canvas&)`. The visitor must not create,
     /// destroy, enable or disable objects or components.
@@ -127,6 +132,7 @@ private:
     void ForEachTargetAt(Vec2 pixels, F&& onHit);
     void SortCanvases();
     static bool IsDrawnRoot(const Canvas& c);
+    static bool WalkedBefore(const Transform* a, const Transform* b, const Transform& root);
     static void AddFocusItem(const EventSystem& es, std::vector<UIDrawItem>& out);
 
     std::vector<Canvas*> canvases_;  // enabled, in order of enabling

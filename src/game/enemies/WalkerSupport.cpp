@@ -15,12 +15,17 @@ int32_t WalkerSupport::Face(engine::Transform& body, bool faceRight) {
     return faceRight ? 1 : -1;
 }
 
-void WalkerSupport::FootRays(const engine::Transform& body, float length, engine::Vec2& leftOrigin,
-                             engine::Vec2& rightOrigin, engine::RaycastHit2D& leftHit,
-                             engine::RaycastHit2D& rightHit) {
+void WalkerSupport::FootOrigins(const engine::Transform& body, engine::Vec2& leftOrigin,
+                                engine::Vec2& rightOrigin) {
     const engine::Vec2 p = body.position().xy();
     leftOrigin = {p.x - kFootSpread, p.y - kFootDrop};
     rightOrigin = {p.x + kFootSpread, p.y - kFootDrop};
+}
+
+void WalkerSupport::FootRays(const engine::Transform& body, float length, engine::Vec2& leftOrigin,
+                             engine::Vec2& rightOrigin, engine::RaycastHit2D& leftHit,
+                             engine::RaycastHit2D& rightHit) {
+    FootOrigins(body, leftOrigin, rightOrigin);
     leftHit = engine::Physics2D::Raycast(leftOrigin, {0, -1}, length);
     rightHit = engine::Physics2D::Raycast(rightOrigin, {0, -1}, length);
 }

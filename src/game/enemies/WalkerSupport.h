@@ -20,6 +20,9 @@ public:
     /// Faces the body right (scale (-1, 1); its art faces left) or left (scale (1, 1)) and returns
     /// the facing sign, +1 right, -1 left. The scale is only written when it changes.
     static int32_t Face(engine::Transform& body, bool faceRight);
+    /// The two foot rays' origins: 4 units each side of the centre, 6 below it.
+    static void FootOrigins(const engine::Transform& body, engine::Vec2& leftOrigin,
+                            engine::Vec2& rightOrigin);
     /// Casts the two foot rays straight down over `length` from 4 units each side of the centre,
     /// 6 below it; stores their origins and hits.
     static void FootRays(const engine::Transform& body, float length, engine::Vec2& leftOrigin,

@@ -53,9 +53,10 @@ void barrelController::Update() {
         r->SetVelocity({runSpeed * static_cast<float>(faceInt) * static_cast<float>(p ? p->pauseInt : 1),
                         r->velocity().y});
     faceInt = WalkerSupport::Face(transform(), faceRight);
-    // A barrel has no edge test: it rolls off ledges. The rays only keep touchFloor current.
-    WalkerSupport::FootRays(transform(), raycastsLenght, leftDown, rightDown, leftDownHit, rightDownHit);
-    touchFloor = WalkerSupport::BothOnFloor(leftDownHit, rightDownHit);
+    // A barrel has no edge test: it rolls off ledges. Its rays answer only a read of touchFloor,
+    // and casting them for every barrel in every frame costs more than the rest of its frame.
+    WalkerSupport::FootOrigins(transform(), leftDown, rightDown);
+    touchFloor.Aim(leftDown, rightDown, raycastsLenght);
 }
 
 void barrelController::Check(const std::string& TYPE) {

@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
-#include "engine/physics/RaycastHit2D.h"
+#include "game/enemies/FootContact.h"
 
 namespace engine {
 class Animator;
@@ -27,7 +27,9 @@ class barrelController final : public engine::Behaviour {
 public:
     bool faceRight = false;
     bool touchWall = false;
-    bool touchFloor = true;
+    /// Both foot rays on "Floor", as of the barrel's last frame. Nothing in a barrel's roll depends
+    /// on it, so the rays are only cast when somebody reads it.
+    FootContact touchFloor = true;
     float setRunSpeed = 0;
     float raycastsLenght = 0;
 
@@ -37,8 +39,6 @@ private:
     int32_t faceInt = -1;
     engine::Ref<engine::Rigidbody2D> rigid;
     engine::Ref<engine::Animator> anim;
-    engine::RaycastHit2D leftDownHit;
-    engine::RaycastHit2D rightDownHit;
     engine::Vec2 leftDown{};
     engine::Vec2 rightDown{};
     engine::Ref<PlayerController> playerController;

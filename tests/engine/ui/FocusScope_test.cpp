@@ -1,5 +1,6 @@
 #include "engine/ui/FocusScope.h"
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,93 @@ TEST_F(FocusTest, TheTopPanelTakesTheKeysAndTheOneBeneathKeepsItsFocus) {
     e.RunFrame(1.0f / 60);
     EXPECT_EQ(es().openScope(), scope);
     EXPECT_EQ(focused(), b[1]);
+}
+
+// The open panel is the one drawn last (canvases by sorting order, then depth first, parents
+// before children, siblings in order), whatever order the panels were enabled in.
+TEST(FocusDrawOrder, TheOpenPanelIsTheOneDrawnLast) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, std::vector<FocusScope*>&)> build;
+        int open;  // index into the scopes made, -1: none is open
+    };
+    auto box = [](Engine& e, const char* name, GameObject* parent) {
+        return MakeBox(e, name, parent, {0, 0, 400, 300});
+    };
+    const Case cases[] = {
+        {"AHigherSortingOrderIsOnTopThoughEnabledFirst",
+         [&](Engine& e, std::vector<FocusScope*>& s) {
+             s.push_back(box(e, "Top", MakeCanvas(e, "Over", 1))->AddComponent<FocusScope>());
+             s.push_back(box(e, "Base", MakeCanvas(e, "Under", 0))->AddComponent<FocusScope>());
+         },
+         0},
+        {"ALaterSiblingIsOnTopOfAnEarlierOnesChildren",
+         [&](Engine& e, std::vector<FocusScope*>& s) {
+             GameObject* canvas = MakeCanvas(e, "Canvas");
+             GameObject* first = box(e, "First", canvas);
+             s.push_back(box(e, "Second", canvas)->AddComponent<FocusScope>());
+             s.push_back(box(e, "Inner", box(e, "Middle", first))->AddComponent<FocusScope>());
+         },
+         0},
+        {"AChildIsOnTopOfItsParent",
+         [&](Engine& e, std::vector<FocusScope*>& s) {
+             GameObject* parent = box(e, "Parent", MakeCanvas(e, "Canvas"));
+             s.push_back(box(e, "Child", parent)->AddComponent<FocusScope>());
+             s.push_back(parent->AddComponent<FocusScope>());
+         },
+         0},
+        {"ANestedCanvasIsDrawnWithItsRootCanvas",
+         [&](Engine& e, std::vector<FocusScope*>& s) {
+             GameObject* nested = box(e, "Nested", MakeCanvas(e, "Root", 0));
+             nested->AddComponent<Canvas>()->sortingOrder = 5;
+             s.push_back(box(e, "InNested", nested)->AddComponent<FocusScope>());
+             s.push_back(box(e, "Other", MakeCanvas(e, "Other", 1))->AddComponent<FocusScope>());
+         },
+         1},
+        {"APanelOnTheCanvasObjectItselfIsUnderItsChildren",
+         [&](Engine& e, std::vector<FocusScope*>& s) {
+             GameObject* canvas = MakeCanvas(e, "Canvas");
+             GameObject* child = box(e, "Child", canvas);
+             s.push_back(child->AddComponent<FocusScope>());
+             s.push_back(canvas->AddComponent<FocusScope>());
+         },
+         0},
+        {"NoPanelInADisabledCanvas",
+         [&](Engine& e, std::vector<FocusScope*>& s) {
+             GameObject* canvas = MakeCanvas(e, "Canvas");
+             s.push_back(box(e, "Panel", canvas)->AddComponent<FocusScope>());
+             canvas->GetComponent<Canvas>()->SetEnabled(false);
+         },
+         -1},
+        {"AnObjectCountsOnlyItsFirstPanel",
+         [&](Engine& e, std::vector<FocusScope*>& s) {
+             GameObject* panel = box(e, "Panel", MakeCanvas(e, "Canvas"));
+             s.push_back(panel->AddComponent<FocusScope>());
+             s.push_back(panel->AddComponent<FocusScope>());
+             s[0]->SetEnabled(false);
+         },
+         -1},
+        {"TheTopVisiblePanelWhenTheOneAboveIsFaded",
+         [&](Engine& e, std::vector<FocusScope*>& s) {
+             GameObject* canvas = MakeCanvas(e, "Canvas");
+             s.push_back(box(e, "Below", canvas)->AddComponent<FocusScope>());
+             GameObject* above = box(e, "Above", canvas);
+             above->AddComponent<CanvasGroup>()->alpha = 0;
+             s.push_back(box(e, "InAbove", above)->AddComponent<FocusScope>());
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        ScreenGuard screen{1000, 500};
+        e.activeScene().CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+        std::vector<FocusScope*> scopes;
+        c.build(e, scopes);
+        e.RunFrame(1.0f / 60);
+        EXPECT_EQ(EventSystem::current()->openScope(),
+                  c.open < 0 ? nullptr : scopes[static_cast<size_t>(c.open)]);
+    }
 }
 
 // A panel whose group forbids interaction (a screen change under way) or that cannot be seen is

@@ -1,5 +1,6 @@
 // Barrels and their spawner: the pool, the throw timing, pause and resume, sinks, turning only at
 // "Floor", rolling off ledges, and barrels broken by the rabbit.
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -241,6 +242,29 @@ TEST(BarrelRoll, ABarrelRollsOffTheEndOfALedgeInsteadOfTurning) {
     ASSERT_TRUE(f.RunUntil([&] { return barrel->transform().position().y < 20; }, 4.0f));
     EXPECT_TRUE(Roller(barrel)->faceRight);
     EXPECT_GT(barrel->transform().position().x, 330.0f);
+}
+
+// Nothing in a roll acts on touchFloor, so its rays wait for a read; a read still tells whether
+// both feet stood on the floor at the barrel's last frame, however long nobody asked.
+TEST(BarrelRoll, TouchFloorTellsWhetherBothFeetStandOnTheFloorWhenRead) {
+    LevelFixture f({-300, 8.2f});
+    f.AddFloor({260, 40}, {140, 10});  // a ledge from x = 190 to 330, top at y = 45
+    game::BarrelsInstantiate* s = AddSpawner(f, {220, 47}, AddBarrelTemplate(f, true), 30);
+    f.Activate();
+    ASSERT_TRUE(f.RunUntil([&] { return ActiveCount(*s) == 1; }, 1.5f));
+    GameObject* barrel = FirstActive(*s);
+    const game::barrelController* roller = Roller(barrel);
+    ASSERT_TRUE(f.RunUntil(
+        [&] {
+            const engine::Vec3 p = barrel->transform().position();
+            return p.x > 250 && std::abs(p.y - 52) < 0.5f;
+        },
+        3.0f));
+    EXPECT_TRUE(roller->touchFloor);
+    // The right foot, 4 to the right of the centre, is past the edge while the barrel still rolls on.
+    ASSERT_TRUE(f.RunUntil([&] { return barrel->transform().position().x > 327; }, 3.0f));
+    EXPECT_LT(barrel->transform().position().x, 330.0f);
+    EXPECT_FALSE(roller->touchFloor);
 }
 
 // A barrel broken by the rabbit is destroyed but stays listed: the spawner passes over it.
