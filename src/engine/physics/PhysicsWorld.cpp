@@ -1093,17 +1093,19 @@ void PhysicsWorld::ParkAndUnpark(float dt) {
                 // A kinematic body at rest is set going by game code alone, which wakes it before it
                 // moves: until then only what it overlaps must stay.
                 if (b->GetType() == b2_kinematicBody) by = 0;
-                rb->holdValid_ = false;  // what it held may park while it sleeps
                 reach_.push_back(Grown(box, by));
                 continue;
             }
             const Box need = Grown(box, by);
             Box hold{rb->hold_[0], rb->hold_[1], rb->hold_[2], rb->hold_[3]};
-            if (!rb->holdValid_ || need.minX < hold.minX || need.minY < hold.minY || need.maxX > hold.maxX ||
+            // Held only from the pass just before on: what it held may have parked while it slept
+            // or was out of the world.
+            const bool held = rb->holdStep_ + 1 == step_;
+            rb->holdStep_ = step_;
+            if (!held || need.minX < hold.minX || need.minY < hold.minY || need.maxX > hold.maxX ||
                 need.maxY > hold.maxY) {
                 hold = Grown(need, kHoldMetres);
                 rb->hold_ = {hold.minX, hold.minY, hold.maxX, hold.maxY};
-                rb->holdValid_ = true;
                 holdsMoved_.push_back(reach_.size());
             }
             reach_.push_back(hold);
@@ -1317,7 +1319,6 @@ void PhysicsWorld::Restore(Rigidbody2D& rb) {
     }
     rb.parkedColliders_ = nullptr;
     rb.parked_ = false;
-    rb.holdValid_ = false;
     ApplyMassData(rb);  // the same outlines and mass give the same mass data; it stays asleep
     rb.slept_ = true;
     if (unparked_.size() < unparked_.capacity()) unparked_.push_back(&rb);

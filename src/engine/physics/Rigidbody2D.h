@@ -113,7 +113,7 @@ private:
     bool overlapMoved_ = false;  // kinematic: moved since the last overlap search
     // Awake: the box (metres) in which nothing parks and all was brought back when it last looked.
     std::array<float, 4> hold_{};
-    bool holdValid_ = false;
+    uint32_t holdStep_ = ~0u;  // the step that last set or kept it
     // Parked: asleep and out of Box2D (no `body_`); the colliders on it keep what their fixtures were
     // built from, and the pose and settings below bring the body back exactly as it was.
     struct Parked {
