@@ -23,6 +23,8 @@
 namespace engine {
 using namespace physics_units;
 
+void KeepBox2DTimer();  // Box2DTimer.cpp: Box2D's step timer, which times nothing
+
 namespace {
 // Box2D's recommended iteration counts (the common engines use the same).
 constexpr int kVelocityIterations = 8;
@@ -132,6 +134,7 @@ void EraseValue(std::vector<T*>& v, T* value) {
 
 PhysicsWorld::PhysicsWorld()
     : world_(std::make_unique<b2World>(ToB2(gravity_))), parkedTree_(std::make_unique<b2DynamicTree>()) {
+    KeepBox2DTimer();
     world_->SetContactListener(contacts_.listener());
     b2BodyDef groundDef;
     groundDef.type = b2_staticBody;
