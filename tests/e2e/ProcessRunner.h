@@ -78,7 +78,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv,
 /// Runs `args` under a virtual display of its own (xvfb-run with a `screen` such as "1920x1080x24").
 /// Each test process starts its search for a free display number at a place of its own, so tests
 /// that ctest runs side by side do not race for the same number; a server that still fails to
-/// start (the harness, not the game) is retried.
+/// start, or an xvfb-run that fails in its own clean-up (the harness, not the game), is retried.
 inline ProcessResult RunInVirtualDisplay(std::vector<std::string> args,
                                          const std::string& screen = "1280x720x24") {
     const int first = 200 + static_cast<int>(::getpid() % 5000) * 8;
@@ -88,8 +88,11 @@ inline ProcessResult RunInVirtualDisplay(std::vector<std::string> args,
             "xvfb-run", "-a", "-n", std::to_string(first + attempt * 2), "-s", "-screen 0 " + screen};
         run.insert(run.end(), args.begin(), args.end());
         r = RunProcess(run);
+        // xvfb-run's own failures (its server, or its temporary folder at the end, which a busy
+        // machine sometimes fails to clean away and then reports with status 5) are retried.
         if (r.output.find("Xvfb failed to start") == std::string::npos &&
-            r.output.find("Server is already active") == std::string::npos)
+            r.output.find("Server is already active") == std::string::npos &&
+            r.output.find("xvfb-run: error:") == std::string::npos)
             break;
     }
     return r;
