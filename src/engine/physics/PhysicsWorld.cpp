@@ -642,9 +642,20 @@ bool PhysicsWorld::ParkedFieldsChanged(const Rigidbody2D& rb) const {
 
 void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
     if (rb.parked_) {
-        // Back into the simulation only when something it was built from changed.
-        const bool changed = (fields && ParkedFieldsChanged(rb)) ||
-                             (transforms && ChainStamp(rb.transform_, nullptr) != rb.stamp_);
+        // Back into the simulation only when something it was built from changed. A transform
+        // written with the pose it already has (game code may do that every frame) changes nothing
+        // in the simulation either.
+        bool changed = fields && ParkedFieldsChanged(rb);
+        if (!changed && transforms) {
+            const uint64_t stamp = ChainStamp(rb.transform_, nullptr);
+            if (stamp != rb.stamp_) {
+                const Transform& t = *rb.transform_;
+                const Vec3 p = t.position(), s = t.lossyScale();
+                changed = Vec2{p.x, p.y} != rb.lastPosition_ || t.rotation() != rb.lastAngle_ ||
+                          Vec2{s.x, s.y} != rb.scale_;
+                if (!changed) rb.stamp_ = stamp;
+            }
+        }
         if (!changed) return;
         Unpark(rb);
     }
@@ -718,7 +729,13 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
         const uint64_t stamp =
             onParked ? ChainStamp(c.transform_, c.body_->transform_) ^ EpochMix(c.body_->scaleEpoch_)
                      : ChainStamp(c.transform_, nullptr);
-        const bool changed = (fields && !(InputsOf(c) == c.built_)) || (transforms && stamp != c.stamp_);
+        bool changed = fields && !(InputsOf(c) == c.built_);
+        if (!changed && transforms && stamp != c.stamp_) {
+            // Moved to where it was (or its chain rewritten with the same values): nothing changes.
+            const ColliderGeometry g = onParked ? BodyGeometry(c, c.body_->transform_) : WorldGeometry(c);
+            changed = !(g == c.builtGeometry_) || (onParked && ResolveBody(c) != c.body_);
+            if (!changed) c.stamp_ = stamp;
+        }
         if (!changed) return;
         if (onParked)
             Unpark(*c.body_);

@@ -558,6 +558,13 @@ TEST(PhysicsParking, SettledThingsFarAwayLeaveAndAnUnloadTakesThemAlong) {
         EXPECT_EQ(w.parkedColliderCount(), 20);
         EXPECT_EQ(w.bodyCount(), 21);  // still the world's, to game code
         EXPECT_EQ(w.awakeBodyCount(), 1);
+        // Written with the pose they have (game code may do that every frame), they stay out.
+        std::vector<Rigidbody2D*> bodies;
+        FindObjectsOfType<Rigidbody2D>(bodies);
+        for (Rigidbody2D* rb : bodies) rb->transform().SetPosition(rb->transform().position());
+        e.RunFrame(kStep);
+        EXPECT_EQ(w.parkedBodyCount(), 20);
+        EXPECT_EQ(w.parkedColliderCount(), 20);
         // Something on the far side looks at them: what a ray may hit comes back, triggers stay out.
         RaycastHit2D hit = Physics2D::Raycast({2081, 100}, {0, -1}, 200);
         ASSERT_TRUE(hit);
