@@ -19,6 +19,12 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
     return w.OverlapPoint(point, layerMask, w.queriesHitTriggers);
 }
 
+int Physics2D::OverlapArea(Vec2 min, Vec2 max, std::span<Collider2D*> out, int layerMask) {
+    if (!Engine::Exists()) return 0;
+    PhysicsWorld& w = PhysicsWorld::Get();
+    return w.OverlapArea(min, max, out, layerMask, w.queriesHitTriggers);
+}
+
 Vec2 Physics2D::gravity() {
     return Engine::Exists() ? PhysicsWorld::Get().gravity() : Vec2{0, -9.81f};
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <limits>
+#include <span>
 
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit2D.h"
@@ -29,6 +30,12 @@ public:
     /// The collider containing the world point that is on top (nearest the camera: the smallest
     /// z; among equals the one enabled last), or null. Triggers count only when queries hit triggers.
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = DefaultRaycastLayers);
+    /// The colliders whose outlines overlap the axis-aligned box from `min` to `max` (world units;
+    /// touching counts), at most `out.size()` of them, written to `out` in no particular order;
+    /// returns how many. Triggers count only when queries hit triggers; layers outside `layerMask`
+    /// and "Ignore Raycast" never. Allocates nothing.
+    static int OverlapArea(Vec2 min, Vec2 max, std::span<Collider2D*> out,
+                           int layerMask = DefaultRaycastLayers);
 
     /// Project gravity in world units / s^2; default (0, -9.81), scaled per body by its gravity scale.
     static Vec2 gravity();

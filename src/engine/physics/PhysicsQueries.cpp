@@ -91,6 +91,48 @@ RaycastHit2D PhysicsQueries::Raycast(b2World& world, Vec2 origin, Vec2 direction
     return hit;
 }
 
+namespace {
+class InBox final : public b2QueryCallback {
+public:
+    InBox(const b2PolygonShape& box, std::span<Collider2D*> out, int mask, int ignoreLayer, bool triggers)
+        : box_(box), out_(out), mask_(mask), ignoreLayer_(ignoreLayer), triggers_(triggers) {}
+    int count = 0;
+
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->IsSensor() && !triggers_) return true;
+        Collider2D* c = ColliderOf(f);
+        if (!LayerVisible(c->gameObject().layer(), mask_, ignoreLayer_)) return true;
+        if (!b2TestOverlap(f->GetShape(), 0, &box_, 0, f->GetBody()->GetTransform(),
+                           b2Transform({0, 0}, b2Rot(0))))
+            return true;
+        out_[static_cast<size_t>(count++)] = c;
+        return static_cast<size_t>(count) < out_.size();
+    }
+
+private:
+    const b2PolygonShape& box_;
+    std::span<Collider2D*> out_;
+    int mask_, ignoreLayer_;
+    bool triggers_;
+};
+}  // namespace
+
+int PhysicsQueries::InArea(b2World& world, Vec2 min, Vec2 max, std::span<Collider2D*> out, int layerMask,
+                           int ignoreLayer, bool includeTriggers) {
+    if (out.empty() || !(min.x <= max.x) || !(min.y <= max.y)) return 0;
+    const b2Vec2 lo = ToB2(min), hi = ToB2(max);
+    b2PolygonShape box;
+    // A box of no width still needs an outline of its own: a speck keeps it positive.
+    const float hx = std::max((hi.x - lo.x) / 2, b2_epsilon), hy = std::max((hi.y - lo.y) / 2, b2_epsilon);
+    box.SetAsBox(hx, hy, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, 0);
+    b2AABB aabb;
+    aabb.lowerBound = lo;
+    aabb.upperBound = hi;
+    InBox query(box, out, layerMask, ignoreLayer, includeTriggers);
+    world.QueryAABB(&query, aabb);
+    return query.count;
+}
+
 Collider2D* PhysicsQueries::TopAt(b2World& world, Vec2 point, int layerMask, int ignoreLayer,
                                   bool includeTriggers) {
     b2Vec2 p = ToB2(point);

@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit2D.h"
 
@@ -20,6 +22,9 @@ public:
     /// enabled last), or null.
     static Collider2D* TopAt(b2World& world, Vec2 point, int layerMask, int ignoreLayer,
                              bool includeTriggers);
+    /// The colliders whose outlines overlap the box, at most `out.size()`; returns how many.
+    static int InArea(b2World& world, Vec2 min, Vec2 max, std::span<Collider2D*> out, int layerMask,
+                      int ignoreLayer, bool includeTriggers);
 };
 
 }  // namespace engine

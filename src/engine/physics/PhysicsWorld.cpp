@@ -1416,6 +1416,20 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTr
     return PhysicsQueries::TopAt(*world_, point, layerMask, ignoreRaycastLayer_, includeTriggers);
 }
 
+int PhysicsWorld::OverlapArea(Vec2 min, Vec2 max, std::span<Collider2D*> out, int layerMask,
+                              bool includeTriggers) {
+    if (!refusals_.Check(Finite(min) && Finite(max), PhysicsRefusals::Query, "physics", nullptr,
+                         "an area query with a non-finite corner"))
+        return 0;
+    SyncForQuery();
+    if (parkedCount_ > 0) {
+        const b2Vec2 a = ToB2(min), b = ToB2(max);
+        const Box box{a.x, a.y, b.x, b.y};
+        if (!Held(box)) UnparkAround(box, includeTriggers, false, kParkedBodies | kParkedStatics);
+    }
+    return PhysicsQueries::InArea(*world_, min, max, out, layerMask, ignoreRaycastLayer_, includeTriggers);
+}
+
 // ---- pointer -------------------------------------------------------------------------------------
 
 Collider2D* PhysicsWorld::PointerCollider(Vec2 point) {

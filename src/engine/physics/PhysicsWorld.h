@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,8 @@ public:
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask);
     /// The topmost collider containing the point (see `Physics2D::OverlapPoint`).
     Collider2D* OverlapPoint(Vec2 point, int layerMask, bool includeTriggers);
+    /// The colliders overlapping a box (see `Physics2D::OverlapArea`).
+    int OverlapArea(Vec2 min, Vec2 max, std::span<Collider2D*> out, int layerMask, bool includeTriggers);
 
     /// Simulated bodies and colliders (for tests and the debug overlay).
     int bodyCount() const { return static_cast<int>(bodies_.size()); }

@@ -77,6 +77,19 @@ void MovingPlatformController::CarryRiders(engine::Vec3 step) {
     const int rays = std::clamp(static_cast<int>(std::ceil(width / kRaySpacing)) + 1, 2, kMaxRays);
     const engine::Rigidbody2D* own = surface->attachedRigidbody();
 
+    // With nothing but the platform itself in the band the rays cover, no ray finds a rider: one
+    // look at the band instead of a ray every few units.
+    std::array<engine::Collider2D*, kMaxRiders + 1> inBand{};
+    const float top = b.center.y + b.extents.y + kRideReach;
+    const int found = engine::Physics2D::OverlapArea({b.min().x - 0.1f, b.center.y - 0.1f},
+                                                     {b.max().x + 0.1f, top + 0.1f}, inBand);
+    bool others = static_cast<size_t>(found) == inBand.size();
+    for (int i = 0; i < found && !others; ++i) {
+        engine::Collider2D* c = inBand[static_cast<size_t>(i)];
+        others = c != surface && (!own || c->attachedRigidbody() != own);
+    }
+    if (!others) return;
+
     std::array<engine::Rigidbody2D*, kMaxRiders> riders{};
     int riderCount = 0;
     for (int i = 0; i < rays; ++i) {

@@ -1,9 +1,15 @@
 #include "engine/physics/Physics2D.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsTestSupport.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -169,6 +175,38 @@ TEST(Physics2DOverlapPoint, TopColliderAtAPoint) {
     EXPECT_EQ(name(Physics2D::OverlapPoint({0, 0}, 1 << 5)), "none");
 }
 
+TEST(Physics2DOverlapArea, TheCollidersOverlappingABox) {
+    Engine e;
+    Box("floor", {0, 0}, {100, 10});
+    CircleCollider2D* ball = MakeObject("ball", {0, 40})->AddComponent<CircleCollider2D>();
+    ball->radius = 5;
+    Box("zone", {0, 20}, {10, 10}, true);
+    Box("hidden", {30, 20}, {4, 4})->gameObject().SetLayer(Layers::NameToLayer("Ignore Raycast"));
+    Box("far", {3000, 0}, {10, 10});
+    e.RunFrame(kFixedDeltaTime);
+    EXPECT_EQ(PhysicsWorld::Get().parkedColliderCount(), 5);  // no body anywhere: all of them are out
+    std::array<Collider2D*, 4> out{};
+    auto names = [&](Vec2 min, Vec2 max, int mask = Physics2D::DefaultRaycastLayers) {
+        const int n = Physics2D::OverlapArea(min, max, out, mask);
+        std::vector<std::string> v;
+        for (int i = 0; i < n; ++i) v.push_back(out[static_cast<size_t>(i)]->gameObject().name());
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names({-10, -10}, {10, 50}), (Names{"ball", "floor"}));
+    EXPECT_EQ(names({-10, 5}, {10, 30}), (Names{"floor"}));     // touching the floor's top counts
+    EXPECT_EQ(names({4, 35.5f}, {5, 36}), (Names{}));           // in the ball's box, outside its round
+    EXPECT_EQ(names({25, 15}, {35, 25}), (Names{}));            // "Ignore Raycast" is never seen
+    EXPECT_EQ(names({-10, -10}, {10, 50}, 1 << 5), (Names{}));  // nor a layer outside the mask
+    EXPECT_EQ(names({2990, -10}, {3010, 10}), (Names{"far"}));  // what is parked there comes back
+    EXPECT_EQ(names({10, 10}, {-10, -10}), (Names{}));          // an upside-down box holds nothing
+    Physics2D::SetQueriesHitTriggers(true);
+    EXPECT_EQ(names({-10, 12}, {10, 30}), (Names{"zone"}));
+    std::array<Collider2D*, 1> one{};
+    EXPECT_EQ(Physics2D::OverlapArea({-100, -100}, {100, 100}, one), 1);  // no more than there is room for
+}
+
 TEST(Physics2DGravity, SettingGravityChangesEveryBody) {
     Engine e;
     EXPECT_EQ(Physics2D::gravity(), (Vec2{0, -9.81f}));
@@ -182,4 +220,6 @@ TEST(Physics2DGravity, SettingGravityChangesEveryBody) {
 TEST(Physics2DWithoutEngine, QueriesAreHarmless) {
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 10));
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    std::array<Collider2D*, 2> out{};
+    EXPECT_EQ(Physics2D::OverlapArea({0, 0}, {1, 1}, out), 0);
 }
