@@ -343,6 +343,7 @@ void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component
     for (Component* c : components) {
         auto& list = c->gameObject_->components_;
         if (c->gameObject_->destroyRequested_) continue;  // goes with its object
+        if (dynamic_cast<Behaviour*>(c)) --c->gameObject_->behaviourCount_;
         std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     // Detach the roots and free the objects.

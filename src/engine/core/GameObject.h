@@ -90,6 +90,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// How many of the components are behaviours (those that hear callbacks): a level's terrain,
+    /// one object with a collider per run of tiles, has none to look through.
+    int behaviourCount() const { return behaviourCount_; }
 
     bool destroyRequested() const { return destroyRequested_; }
 
@@ -111,6 +114,7 @@ private:
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;  // also components_[0]
     std::vector<std::unique_ptr<Component>> components_;
+    int behaviourCount_ = 0;
     static inline std::atomic<uint64_t> structureVersion_{0};
 };
 

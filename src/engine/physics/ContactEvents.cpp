@@ -155,7 +155,7 @@ void ContactEvents::Deliver(const Event& e, Collider2D& self, Collider2D& other,
             collision.contacts[static_cast<size_t>(i)] = {p.points[static_cast<size_t>(i)], collision.normal};
     }
     for (GameObject* obj : targets) {
-        if (!obj) continue;
+        if (!obj || obj->behaviourCount() == 0) continue;
         const auto& components = obj->components();
         size_t n = components.size();  // components added by a handler wait for the next event
         for (size_t i = 0; i < n && i < components.size(); ++i) {

@@ -1452,6 +1452,7 @@ void PhysicsWorld::EarlyUpdate() {
 }
 
 void PhysicsWorld::SendPointer(GameObject& obj, bool down) {
+    if (obj.behaviourCount() == 0) return;
     const auto& components = obj.components();
     size_t n = components.size();
     for (size_t i = 0; i < n && i < components.size(); ++i) {

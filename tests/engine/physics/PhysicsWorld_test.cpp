@@ -41,6 +41,24 @@ TEST(PhysicsCallbacks, TriggerEnterAndExitOncePerPair) {
                         "rabbit.TriggerExit:zone"}));
 }
 
+// An object hears callbacks through the behaviours it has at delivery: one added later hears them,
+// and one destroyed stops hearing them while the others go on.
+TEST(PhysicsCallbacks, BehavioursAddedAndTakenAwayLaterHearWhatTheyShould) {
+    Log log;
+    Engine e;
+    BoxCollider2D* zone = Box("zone", {60, 0}, {30, 30}, true);  // no behaviour at first
+    e.RunFrame(kStep);
+    zone->gameObject().AddComponent<ContactLog>(&log, "first");
+    ContactLog* second = zone->gameObject().AddComponent<ContactLog>(&log, "second");
+    Glider("rabbit", {0, 0}, &log);
+    e.RunFor(0.15f, kStep);  // in
+    Destroy(second);
+    e.RunFor(0.5f, kStep);  // and out again
+    EXPECT_EQ(log, (Log{"first.TriggerEnter:rabbit", "second.TriggerEnter:rabbit", "rabbit.TriggerEnter:zone",
+                        "first.TriggerExit:rabbit", "rabbit.TriggerExit:zone"}));
+    EXPECT_EQ(zone->gameObject().behaviourCount(), 1);
+}
+
 TEST(PhysicsCallbacks, EachColliderOfACompoundBodyIsItsOwnPair) {
     Log log;
     Engine e;
