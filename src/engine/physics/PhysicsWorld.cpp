@@ -119,6 +119,23 @@ void WriteShape(b2Shape& shape, Collider2D::Kind kind, const ColliderGeometry& g
     }
 }
 
+/// A fixture of `c` on `body` with an outline already fitted to what Box2D takes.
+b2Fixture* MakeFixture(Collider2D& c, b2Body& body, const ColliderGeometry& fitted, bool sensor,
+                       float friction, float restitution) {
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    b2Shape& shape = c.kind() == Collider2D::Kind::Box ? static_cast<b2Shape&>(polygon) : circle;
+    WriteShape(shape, c.kind(), fitted);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1.0f;
+    fd.friction = friction;
+    fd.restitution = restitution;
+    fd.isSensor = sensor;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    return body.CreateFixture(&fd);
+}
+
 Rigidbody2D* BodyOf(b2Body* b) {
     return reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
 }
@@ -529,24 +546,14 @@ void PhysicsWorld::BuildCollider(Collider2D& c, Rigidbody2D* rb) {
     }
     c.built_ = InputsOf(c);
     c.builtGeometry_ = body == ground_ ? WorldGeometry(c) : BodyGeometry(c, rb ? &rb->transform() : nullptr);
-    b2PolygonShape polygon;
-    b2CircleShape circle;
-    b2Shape& shape = c.kind() == Collider2D::Kind::Box ? static_cast<b2Shape&>(polygon) : circle;
     ColliderGeometry fitted = c.builtGeometry_;
     c.refusals_.Check(FitGeometry(fitted), PhysicsRefusals::Shape, TypeName(c), &c, kBadOutline);
-    WriteShape(shape, c.kind(), fitted);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = 1.0f;
     // Box2D mixes frictions by a square root: a negative one makes NaN velocities.
     const bool frictionOk = Finite(c.friction) && c.friction >= 0;
     c.refusals_.Check(frictionOk && Finite(c.bounciness), PhysicsRefusals::Settings, TypeName(c), &c,
                       "a negative or non-finite friction or bounciness");
-    fd.friction = frictionOk ? c.friction.get() : 0.0f;
-    fd.restitution = Finite(c.bounciness) ? c.bounciness.get() : 0.0f;
-    fd.isSensor = c.isTrigger;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    c.fixture_ = body->CreateFixture(&fd);
+    c.fixture_ = MakeFixture(c, *body, fitted, c.isTrigger, frictionOk ? c.friction.get() : 0.0f,
+                             Finite(c.bounciness) ? c.bounciness.get() : 0.0f);
     ShapeChanged(body);
     c.stamp_ = rb ? ChainStamp(&t, &rb->transform()) ^ EpochMix(rb->scaleEpoch_) : ChainStamp(&t, nullptr);
 }
@@ -1284,25 +1291,12 @@ void PhysicsWorld::DropParked(Collider2D& c) {
     c.parkedStatic_ = false;
 }
 
-namespace {
-b2Fixture* Rebuild(Collider2D& c, b2Body& body, const ColliderGeometry& geometry, bool sensor, float friction,
-                   float restitution) {
-    b2PolygonShape polygon;
-    b2CircleShape circle;
-    b2Shape& shape = c.kind() == Collider2D::Kind::Box ? static_cast<b2Shape&>(polygon) : circle;
-    ColliderGeometry fitted = geometry;
-    FitGeometry(fitted);  // refused when it was built
-    WriteShape(shape, c.kind(), fitted);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = 1.0f;
-    fd.friction = friction;
-    fd.restitution = restitution;
-    fd.isSensor = sensor;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    return body.CreateFixture(&fd);
+b2Fixture* PhysicsWorld::Rebuild(Collider2D& c, b2Body& body) {
+    // As it was built: its outline was refused, if at all, then.
+    ColliderGeometry fitted = c.builtGeometry_;
+    FitGeometry(fitted);
+    return MakeFixture(c, body, fitted, c.built_.isTrigger, c.parkedFriction_, c.parkedRestitution_);
 }
-}  // namespace
 
 void PhysicsWorld::Unpark(Rigidbody2D& rb) {
     if (!rb.parked_) return;
@@ -1333,8 +1327,7 @@ void PhysicsWorld::Restore(Rigidbody2D& rb) {
     for (Collider2D* c = rb.parkedColliders_; c;) {
         Collider2D* next = c->parkedNext_;
         c->parkedNext_ = nullptr;
-        c->fixture_ = Rebuild(*c, *rb.body_, c->builtGeometry_, c->built_.isTrigger, c->parkedFriction_,
-                              c->parkedRestitution_);
+        c->fixture_ = Rebuild(*c, *rb.body_);
         c = next;
     }
     rb.parkedColliders_ = nullptr;
@@ -1346,8 +1339,7 @@ void PhysicsWorld::Restore(Rigidbody2D& rb) {
 
 void PhysicsWorld::Restore(Collider2D& c) {
     c.parkedStatic_ = false;
-    c.fixture_ =
-        Rebuild(c, *ground_, c.builtGeometry_, c.built_.isTrigger, c.parkedFriction_, c.parkedRestitution_);
+    c.fixture_ = Rebuild(c, *ground_);
 }
 
 namespace {

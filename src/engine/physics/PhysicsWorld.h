@@ -151,6 +151,8 @@ private:
     /// `triggers`; parked bodies are woken too when `wake`.
     void UnparkAround(const Box& box, bool triggers, bool wake, int kinds);
     void Unpark(Collider2D& c);
+    /// A parked collider's fixture again, on `body`.
+    static b2Fixture* Rebuild(Collider2D& c, b2Body& body);
     /// Brings back what was taken out of the list.
     void Restore(Rigidbody2D& rb);
     void Restore(Collider2D& c);

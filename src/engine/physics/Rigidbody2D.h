@@ -120,8 +120,6 @@ private:
         Vec2 position;  // metres
         float angle = 0;
         float gravityScale = 1;
-        float mass = 0, inertia = 0;
-        Vec2 center;  // local centre of mass, metres
         bool sleepAllowed = true, fixedRotation = true, bullet = false, kinematic = false;
         int32_t proxy = -1;  // where the world files it
         bool solid = false;  // has a collider that is not a trigger

@@ -232,13 +232,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      false, "Wall"}),
     [](const ::testing::TestParamInfo<BarrelTurnCase>& i) { return std::string(i.param.name); });
 
-TEST(BarrelRoll, ABarrelRollsOffTheEndOfALedgeInsteadOfTurning) {
-    LevelFixture f({-300, 8.2f});
-    f.AddFloor({260, 40}, {140, 10});  // a ledge from x = 190 to 330, top at y = 45
+namespace {
+// A ledge from x = 190 to 330, top at y = 45, and the first barrel thrown onto it (null if none
+// came within 1.5 s).
+GameObject* BarrelOnALedge(LevelFixture& f) {
+    f.AddFloor({260, 40}, {140, 10});
     game::BarrelsInstantiate* s = AddSpawner(f, {220, 47}, AddBarrelTemplate(f, true), 30);
     f.Activate();
-    ASSERT_TRUE(f.RunUntil([&] { return ActiveCount(*s) == 1; }, 1.5f));
-    GameObject* barrel = FirstActive(*s);
+    return f.RunUntil([&] { return ActiveCount(*s) == 1; }, 1.5f) ? FirstActive(*s) : nullptr;
+}
+}  // namespace
+
+TEST(BarrelRoll, ABarrelRollsOffTheEndOfALedgeInsteadOfTurning) {
+    LevelFixture f({-300, 8.2f});
+    GameObject* barrel = BarrelOnALedge(f);
+    ASSERT_TRUE(barrel);
     ASSERT_TRUE(f.RunUntil([&] { return barrel->transform().position().y < 20; }, 4.0f));
     EXPECT_TRUE(Roller(barrel)->faceRight);
     EXPECT_GT(barrel->transform().position().x, 330.0f);
@@ -248,11 +256,8 @@ TEST(BarrelRoll, ABarrelRollsOffTheEndOfALedgeInsteadOfTurning) {
 // both feet stood on the floor at the barrel's last frame, however long nobody asked.
 TEST(BarrelRoll, TouchFloorTellsWhetherBothFeetStandOnTheFloorWhenRead) {
     LevelFixture f({-300, 8.2f});
-    f.AddFloor({260, 40}, {140, 10});  // a ledge from x = 190 to 330, top at y = 45
-    game::BarrelsInstantiate* s = AddSpawner(f, {220, 47}, AddBarrelTemplate(f, true), 30);
-    f.Activate();
-    ASSERT_TRUE(f.RunUntil([&] { return ActiveCount(*s) == 1; }, 1.5f));
-    GameObject* barrel = FirstActive(*s);
+    GameObject* barrel = BarrelOnALedge(f);
+    ASSERT_TRUE(barrel);
     const game::barrelController* roller = Roller(barrel);
     ASSERT_TRUE(f.RunUntil(
         [&] {
