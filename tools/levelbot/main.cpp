@@ -47,7 +47,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -63,6 +66,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/bosses/Boss3Controller.h"
 #include "game/hud/UI.h"
 #include "game/player/PlayerController.h"
@@ -334,6 +338,29 @@ int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, in
     return -1;
 }
 
+// A hash of the exact pose and velocity of every body in the level, in the order the scene holds
+// them: reading them changes nothing.
+bool gDump = false;
+uint64_t BodiesHash() {
+    std::vector<engine::Rigidbody2D*> bodies;
+    engine::FindObjectsOfType(bodies);
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    };
+    for (engine::Rigidbody2D* b : bodies) {
+        const engine::Vec3 p = b->transform().position();
+        const engine::Vec2 v = b->velocity();
+        for (float f : {p.x, p.y, b->transform().rotation(), v.x, v.y}) mix(f);
+        if (gDump)
+            std::fprintf(stderr, "%s %a %a %a %a %a\n", b->gameObject().name().c_str(), p.x, p.y,
+                         b->transform().rotation(), v.x, v.y);
+    }
+    return h;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,6 +393,10 @@ int main(int argc, char** argv) {
     app.add_option("--trace", tracePath,
                    "Replay this tap list and print the rabbit's path instead of searching");
     app.add_option("--trace-every", traceEvery, "Frames between trace lines");
+    bool bodies = false;
+    app.add_flag("--trace-bodies", bodies,
+                 "Add to every trace line a hash of the exact pose and velocity of every body in the level "
+                 "(two builds that simulate alike print the same lines)");
     CLI11_PARSE(app, argc, argv);
     if (gLevelFile.empty() && levelOption->count() == 0) {
         std::fprintf(stderr, "levelbot: --level N or --level-file FILE is needed\n");
@@ -456,6 +487,9 @@ int main(int argc, char** argv) {
                     p->tapToStartText && p->tapToStartText->activeInHierarchy(), s.ui()->keysCollected,
                     s.ui()->carrotsCollected, s.store() ? s.store()->killedEnemies : 0,
                     p->lvlCompleted ? " COMPLETED" : "");
+                gDump = std::getenv("QH_FROM") && s.frame() >= std::atoi(std::getenv("QH_FROM")) &&
+                        s.frame() <= std::atoi(std::getenv("QH_FROM")) + 3;
+                if (bodies) std::printf(" bodies %016llx", static_cast<unsigned long long>(BodiesHash()));
                 // The third boss's state, so a trace shows when the boar charges and is penned.
                 if (const auto* boar = engine::FindObjectOfType<game::Boss3Controller>())
                     std::printf(" boar %.1f angry %d locked %d penned %d", boar->transform().position().x,

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsUnits.h"
+#include "engine/physics/RayCache.h"
 
 namespace engine {
 using namespace physics_units;
@@ -73,14 +74,17 @@ private:
 }  // namespace
 
 RaycastHit2D PhysicsQueries::Raycast(b2World& world, Vec2 origin, Vec2 direction, float distance,
-                                     int layerMask, int ignoreLayer, bool hitTriggers) {
+                                     int layerMask, int ignoreLayer, bool hitTriggers, RayCache* cache) {
     Vec2 d = direction.Normalized();
     if (!(distance > 0) || d == Vec2{}) return {};
     distance = std::min(distance, PhysicsQueries::kMaxRayDistance);
     b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + d * distance);
     if (p1 == p2) return {};
     ClosestRay ray(layerMask, ignoreLayer, hitTriggers);
-    world.RayCast(&ray, p1, p2);
+    if (cache)
+        cache->Cast(world, ray, p1, p2);
+    else
+        world.RayCast(&ray, p1, p2);
     if (!ray.hit) return {};
     RaycastHit2D hit;
     hit.collider = ray.hit;

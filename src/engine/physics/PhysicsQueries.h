@@ -9,15 +9,17 @@ class b2World;
 namespace engine {
 
 class Collider2D;
+class RayCache;
 
 /// The Box2D queries behind `Physics2D` (world units in, world units out). The caller syncs first.
 class PhysicsQueries {
 public:
     /// An "infinite" ray is cut here (world units), far beyond any level.
     static constexpr float kMaxRayDistance = 1.0e5f;
-    /// Nearest hit along the ray; see `Physics2D::Raycast` for the rules.
+    /// Nearest hit along the ray; see `Physics2D::Raycast` for the rules. With a cache, casts near
+    /// the one before share its search of the tree (the same hits).
     static RaycastHit2D Raycast(b2World& world, Vec2 origin, Vec2 direction, float distance, int layerMask,
-                                int ignoreLayer, bool hitTriggers);
+                                int ignoreLayer, bool hitTriggers, RayCache* cache = nullptr);
     /// The collider containing `point` nearest the camera (smallest z; among equals the one
     /// enabled last), or null.
     static Collider2D* TopAt(b2World& world, Vec2 point, int layerMask, int ignoreLayer,

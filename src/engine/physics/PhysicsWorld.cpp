@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <box2d/b2_dynamic_tree.h>
 #include <box2d/box2d.h>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Range.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Box2DTimeOfImpact.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
@@ -152,6 +155,7 @@ void EraseValue(std::vector<T*>& v, T* value) {
 PhysicsWorld::PhysicsWorld()
     : world_(std::make_unique<b2World>(ToB2(gravity_))), parkedTree_(std::make_unique<b2DynamicTree>()) {
     KeepBox2DTimer();
+    box2d_toi::Keep();
     world_->SetContactListener(contacts_.listener());
     b2BodyDef groundDef;
     groundDef.type = b2_staticBody;
@@ -471,6 +475,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
         }
     }
     ShapeChanged(rb.body_);
+    rays_.Forget();
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
     kinematicStale_ = true;
@@ -552,6 +557,7 @@ void PhysicsWorld::BuildCollider(Collider2D& c, Rigidbody2D* rb) {
     const bool frictionOk = Finite(c.friction) && c.friction >= 0;
     c.refusals_.Check(frictionOk && Finite(c.bounciness), PhysicsRefusals::Settings, TypeName(c), &c,
                       "a negative or non-finite friction or bounciness");
+    rays_.Forget();
     c.fixture_ = MakeFixture(c, *body, fitted, c.isTrigger, frictionOk ? c.friction.get() : 0.0f,
                              Finite(c.bounciness) ? c.bounciness.get() : 0.0f);
     ShapeChanged(body);
@@ -568,9 +574,11 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
             WakeTouching(*c.fixture_->GetBody());
     }
     if (c.ownBody_) {
+        rays_.Forget();
         world_->DestroyBody(c.ownBody_);  // takes the fixture with it
         c.ownBody_ = nullptr;
     } else if (c.fixture_) {
+        rays_.Forget();
         c.fixture_->GetBody()->DestroyFixture(c.fixture_);
         if (c.body_) MarkMassDirty(*c.body_);
     }
@@ -634,6 +642,7 @@ void PhysicsWorld::ApplyMassData(Rigidbody2D& rb) {
 
 void PhysicsWorld::RefreshProxies(b2Body& body) {
     ShapeChanged(&body);
+    rays_.Forget();
     body.SetTransform(body.GetPosition(), body.GetAngle());
 }
 
@@ -671,6 +680,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
     if (fields) {
         b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
         if (b->GetType() != type) {
+            rays_.Forget();
             b->SetType(type);
             kinematicStale_ = true;
             ++shapeEpoch_;
@@ -714,6 +724,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         }
         if (p != rb.lastPosition_ || angle != rb.lastAngle_) {
             // (A kinematic body's own moves are followed by the overlap pass itself.)
+            rays_.Forget();
             b->SetTransform(ToB2(p), angle * kDeg2Rad);
             WakeTouching(*b);
             rb.lastPosition_ = p;
@@ -788,6 +799,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
         b2Vec2 pos = ToB2({p.x, p.y});
         float angle = degrees * kDeg2Rad;
         if (pos != c.ownBody_->GetPosition() || angle != c.ownBody_->GetAngle()) {
+            rays_.Forget();
             c.ownBody_->SetTransform(pos, angle);
             WakeTouching(*c.ownBody_);
             ++shapeEpoch_;
@@ -889,6 +901,7 @@ void PhysicsWorld::FixedStep(float dt) {
     // starts to run inside a trigger would seem to leave it and enter again. Pair them up now.
     // (The contact manager is the world's own, non-const member; Box2D only hands out a const view.)
     const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+    rays_.Forget();
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
     ++step_;
@@ -1248,6 +1261,7 @@ void PhysicsWorld::Park(Rigidbody2D& rb, const Box& box) {
     }
     rb.velocityCache_ = FromB2(b->GetLinearVelocity());
     rb.angularVelocityCache_ = b->GetAngularVelocity() * kRad2Deg;
+    rays_.Forget();
     world_->DestroyBody(b);  // its contacts end quietly: none of them touches
     rb.body_ = nullptr;
     rb.parked_ = true;
@@ -1261,6 +1275,7 @@ void PhysicsWorld::ParkStatic(Collider2D& c, const Box& box) {
     c.parkedRestitution_ = c.fixture_->GetRestitution();
     const bool solid = !c.fixture_->IsSensor();
     // Not `DestroyFixture`: nothing rests on it or is woken by its going, and it comes back as it was.
+    rays_.Forget();
     ground_->DestroyFixture(c.fixture_);
     c.fixture_ = nullptr;
     c.parkedStatic_ = true;
@@ -1327,6 +1342,7 @@ void PhysicsWorld::Restore(Rigidbody2D& rb) {
     for (Collider2D* c = rb.parkedColliders_; c;) {
         Collider2D* next = c->parkedNext_;
         c->parkedNext_ = nullptr;
+        rays_.Forget();
         c->fixture_ = Rebuild(*c, *rb.body_);
         c = next;
     }
@@ -1339,6 +1355,7 @@ void PhysicsWorld::Restore(Rigidbody2D& rb) {
 
 void PhysicsWorld::Restore(Collider2D& c) {
     c.parkedStatic_ = false;
+    rays_.Forget();
     c.fixture_ = Rebuild(c, *ground_);
 }
 
@@ -1391,8 +1408,19 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
         const Box box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         if (!Held(box)) UnparkAround(box, queriesHitTriggers, false, kParkedBodies | kParkedStatics);
     }
-    return PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask, ignoreRaycastLayer_,
-                                   queriesHitTriggers);
+    const RaycastHit2D hit = PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask,
+                                                     ignoreRaycastLayer_, queriesHitTriggers, &rays_);
+#ifndef NDEBUG
+    // The shared search must find what a search of its own finds: checked on every cast in the
+    // debug builds (the sanitizer suite plays every recorded run).
+    const RaycastHit2D alone = PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask,
+                                                       ignoreRaycastLayer_, queriesHitTriggers);
+    if (hit.collider != alone.collider || hit.fraction != alone.fraction || hit.normal != alone.normal) {
+        Log::Error("physics: a ray cast near the one before found another hit than a search of its own");
+        std::abort();
+    }
+#endif
+    return hit;
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTriggers) {

@@ -10,6 +10,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/ContactEvents.h"
 #include "engine/physics/PhysicsRefusals.h"
+#include "engine/physics/RayCache.h"
 #include "engine/physics/RaycastHit2D.h"
 
 class b2World;
@@ -227,6 +228,9 @@ private:
     std::vector<Rigidbody2D*> changedBodies_;  // waiting for a mass or proxy update
     // What is parked, by the boxes around it: bodies, and static colliders (tagged with a 1 bit).
     std::unique_ptr<b2DynamicTree> parkedTree_;
+    // Shared searches of Box2D's tree for rays cast close together; every call below that can change
+    // the tree (a step, fixtures made or taken away, bodies moved, retyped or taken away) forgets it.
+    RayCache rays_;
     int parkedCount_ = 0;
     size_t treeRoom_ = 0;  // what the tree's pool holds without growing
     std::vector<int32_t> treeGrowth_;

@@ -1,0 +1,167 @@
+#include "engine/physics/Box2DTimeOfImpact.h"
+
+#include <random>
+#include <string>
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+namespace {
+using engine::box2d_toi::LibraryTimeOfImpact;
+using engine::box2d_toi::SeparatedThroughout;
+
+// One moving outline: a shape, where its body's centre of mass starts and ends the step (metres),
+// and its angle at both ends.
+struct Mover {
+    const b2Shape* shape;
+    b2Vec2 from, to;
+    float angleFrom = 0, angleTo = 0;
+    b2Vec2 localCentre{0, 0};
+};
+
+b2TOIInput Input(const Mover& a, const Mover& b) {
+    b2TOIInput in;
+    in.proxyA.Set(a.shape, 0);
+    in.proxyB.Set(b.shape, 0);
+    auto sweep = [](const Mover& m) {
+        b2Sweep s;
+        s.localCenter = m.localCentre;
+        s.c0 = m.from;
+        s.c = m.to;
+        s.a0 = m.angleFrom;
+        s.a = m.angleTo;
+        s.alpha0 = 0;
+        return s;
+    };
+    in.sweepA = sweep(a);
+    in.sweepB = sweep(b);
+    in.tMax = 1.0f;
+    return in;
+}
+
+b2TOIOutput::State Library(const b2TOIInput& in) {
+    b2TOIOutput out;
+    LibraryTimeOfImpact(&out, &in);
+    return out.state;
+}
+
+b2PolygonShape Box(float hx, float hy) {
+    b2PolygonShape p;
+    p.SetAsBox(hx, hy);
+    return p;
+}
+
+b2CircleShape Ball(float r) {
+    b2CircleShape c;
+    c.m_radius = r;
+    return c;
+}
+
+// The pairs the game's levels are full of, and the ones that do meet in the step. A floor is a
+// run of tiles, 1.125 m each; the rabbit's box is 0.75 x 1 m.
+TEST(Box2DTimeOfImpact, AnswersTheRestingPairsItselfAndLeavesImpactsToTheLibrary) {
+    const b2PolygonShape floor = Box(10, 0.5625f), rabbit = Box(0.375f, 0.5f), wall = Box(0.5625f, 5);
+    const b2CircleShape barrel = Ball(0.5f);
+    const float slop = b2_linearSlop;
+    // Resting: the skins overlap by a slop, as Box2D's solver leaves them.
+    const float restRabbit = 0.5625f + 0.5f + 2 * b2_polygonRadius - slop;
+    const float restBarrel = 0.5625f + 0.5f + b2_polygonRadius - slop;
+    struct Case {
+        std::string what;
+        Mover a, b;
+        bool shortcut;  // the game answers "separated" itself
+    };
+    const Case cases[] = {
+        {"the rabbit running on the floor",
+         {&rabbit, {300, restRabbit}, {300.73f, restRabbit}},
+         {&floor, {300, 0}, {300, 0}},
+         true},
+        {"a barrel rolling (turning) on the floor",
+         {&barrel, {-20, restBarrel}, {-19.9f, restBarrel}, 0, -0.2f},
+         {&floor, {-20, 0}, {-20, 0}},
+         true},
+        {"a walker beside a wall, walking away",
+         {&rabbit, {1.0f, 2}, {0.98f, 2}},
+         {&wall, {0, 2}, {0, 2}},
+         true},
+        {"a box well above the floor, falling slowly",
+         {&rabbit, {0, 2}, {0, 1.98f}},
+         {&floor, {0, 0}, {0, 0}},
+         true},
+        {"the rabbit landing fast",
+         {&rabbit, {0, restRabbit + 0.3f}, {0, restRabbit - 0.4f}},
+         {&floor, {0, 0}, {0, 0}},
+         false},
+        {"a barrel rolling into a wall",
+         {&barrel, {-1.5f, 2}, {-0.2f, 2}, 0, -2.0f},
+         {&wall, {0, 2}, {0, 2}},
+         false},
+        {"the rabbit pressed into the floor a little more each step",
+         {&rabbit, {0, restRabbit}, {0, restRabbit - 0.02f}},
+         {&floor, {0, 0}, {0, 0}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool swapped : {false, true}) {
+            const b2TOIInput in = swapped ? Input(c.b, c.a) : Input(c.a, c.b);
+            EXPECT_EQ(SeparatedThroughout(in), c.shortcut);
+            if (c.shortcut) {
+                EXPECT_NE(Library(in), b2TOIOutput::e_touching);
+            }
+        }
+    }
+    // What the step receives: the library's answer where the game has none.
+    b2TOIOutput out;
+    const b2TOIInput landing =
+        Input({&rabbit, {0, restRabbit + 0.3f}, {0, restRabbit - 0.4f}}, {&floor, {0, 0}, {0, 0}});
+    b2TimeOfImpact(&out, &landing);
+    EXPECT_EQ(out.state, b2TOIOutput::e_touching);
+    EXPECT_GT(out.t, 0.3f);
+    EXPECT_LT(out.t, 0.5f);
+}
+
+// The shortcut may only say "separated" where the library could not have found the pair touching:
+// thousands of random pairs of boxes, balls, slanted polygons and edges, turning or not, near and
+// far from the origin, moving little or much.
+TEST(Box2DTimeOfImpact, NeverHidesAnImpactTheLibraryWouldFind) {
+    std::mt19937 rng(20261225);
+    auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    b2PolygonShape boxes[3] = {Box(0.375f, 0.5f), Box(10, 0.5625f), Box(0.1f, 2)};
+    b2PolygonShape wedge;
+    const b2Vec2 wedgePoints[3] = {{-0.5f, -0.3f}, {0.6f, -0.3f}, {0.1f, 0.7f}};
+    wedge.Set(wedgePoints, 3);
+    b2CircleShape balls[2] = {Ball(0.5f), Ball(0.05f)};
+    balls[1].m_p.Set(0.2f, 0.1f);  // off the centre of mass: turning moves it
+    b2EdgeShape edge;
+    edge.SetTwoSided({-2, 0}, {2, 0.3f});
+    const b2Shape* shapes[] = {&boxes[0], &boxes[1], &boxes[2], &wedge, &balls[0], &balls[1], &edge};
+
+    int shortcuts = 0, touching = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const float far = (i % 4 == 0) ? 400.0f : 0.0f;
+        const float reach = (i % 3 == 0) ? 0.05f : (i % 3 == 1 ? 0.5f : 2.5f);
+        auto mover = [&](const b2Shape* s) {
+            Mover m{s, {far + uniform(-1.5f, 1.5f), uniform(-1.5f, 1.5f)}, {}};
+            m.to = m.from + b2Vec2(uniform(-reach, reach), uniform(-reach, reach));
+            const int turning = static_cast<int>(rng() % 3);
+            m.angleFrom = turning == 0 ? 0.0f : uniform(-3.2f, 3.2f);
+            m.angleTo = turning == 2 ? m.angleFrom + uniform(-1, 1) : m.angleFrom;
+            if (rng() % 2) m.localCentre.Set(uniform(-0.2f, 0.2f), uniform(-0.2f, 0.2f));
+            return m;
+        };
+        Mover a = mover(shapes[rng() % 7]), b = mover(shapes[rng() % 7]);
+        if (rng() % 2) b.to = b.from;  // the ground stays where it is
+        const b2TOIInput in = Input(a, b);
+        const b2TOIOutput::State library = Library(in);
+        touching += library == b2TOIOutput::e_touching;
+        if (!SeparatedThroughout(in)) continue;
+        ++shortcuts;
+        ASSERT_NE(library, b2TOIOutput::e_touching) << "pair " << i;
+    }
+    // Both answers were common enough to mean something.
+    EXPECT_GT(shortcuts, 5000);
+    EXPECT_GT(touching, 2000);
+}
+
+}  // namespace
