@@ -18,6 +18,7 @@ struct Collision2D;
 /// hook are ticked for it.
 class Behaviour : public Component {
 public:
+    Behaviour* AsBehaviour() override { return this; }
     /// Runs `fn` once after `delay` seconds of game time, under `name` (for cancelling).
     /// Keeps running while the object is inactive; dropped when the behaviour is destroyed.
     void Invoke(std::string_view name, float delay, std::function<void()> fn);

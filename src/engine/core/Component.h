@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Behaviour;
+
 class GameObject;
 class Transform;
 class Engine;
@@ -44,6 +46,9 @@ public:
     const TypeInfo* typeInfo() const { return typeInfo_; }
     /// True once `Destroy` was requested for it or its object.
     bool destroyRequested() const { return destroyRequested_; }
+    /// This component as a behaviour (the kind that receives the engine's callbacks), else null:
+    /// the callbacks go through every component of an object, and a cast of its own is slower.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
 protected:
     Component() = default;

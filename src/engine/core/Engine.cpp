@@ -192,7 +192,7 @@ void Engine::AddSystem(size_t slot, std::unique_ptr<EngineSystem> system) {
 void Engine::AwakeComponent(Component& c) {
     if (c.awoken_ || c.destroyRequested_) return;
     c.awoken_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = c.AsBehaviour()) {
         behaviours_.push_back(b);
         updaters_.push_back(b);
         fixedUpdaters_.push_back(b);
@@ -209,7 +209,7 @@ void Engine::UpdateComponentActive(Component& c) {
     if (want) {
         c.OnEnable();
     } else {
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && !c.gameObject_->activeInHierarchy())
+        if (Behaviour* b = c.AsBehaviour(); b && !c.gameObject_->activeInHierarchy())
             StopCoroutines(*b, {}, 0, true);
         c.OnDisable();
     }
@@ -329,7 +329,7 @@ void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component
 
     // Drop scheduler entries of the dying behaviours.
     for (Component* c : comps) {
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (Behaviour* b = c->AsBehaviour()) {
             CancelInvokes(*b, {}, true);
             StopCoroutines(*b, {}, 0, true);
         }
@@ -343,7 +343,7 @@ void Engine::DestroyNow(std::vector<GameObject*>& objects, std::vector<Component
     for (Component* c : components) {
         auto& list = c->gameObject_->components_;
         if (c->gameObject_->destroyRequested_) continue;  // goes with its object
-        if (dynamic_cast<Behaviour*>(c)) --c->gameObject_->behaviourCount_;
+        if (c->AsBehaviour()) --c->gameObject_->behaviourCount_;
         std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     // Detach the roots and free the objects.

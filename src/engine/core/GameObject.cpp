@@ -24,7 +24,7 @@ GameObject::~GameObject() {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
-    if (dynamic_cast<Behaviour*>(raw)) ++behaviourCount_;
+    if (raw->AsBehaviour()) ++behaviourCount_;
     components_.push_back(std::move(c));
     StructureChanged();
     if (scene_ && scene_->isLive() && activeInHierarchy_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 
@@ -60,15 +61,21 @@ void Transform::Unwatch(TransformWatch& watch) {
     AddWatchesBelow(-1);
 }
 
+// A write of the value a transform already holds (bit for bit) changes nothing, so it tells nobody:
+// game code sets an enemy's facing scale, a platform's resting place and the like every frame, and
+// the physics and the animators would look over them again each time.
 void Transform::SetLocalPosition(Vec3 p) {
+    if (std::memcmp(&p, &localPosition_, sizeof p) == 0) return;
     localPosition_ = p;
     Changed();
 }
 void Transform::SetLocalRotation(float d) {
+    if (std::memcmp(&d, &localRotation_, sizeof d) == 0) return;
     localRotation_ = d;
     Changed();
 }
 void Transform::SetLocalScale(Vec3 s) {
+    if (std::memcmp(&s, &localScale_, sizeof s) == 0) return;
     localScale_ = s;
     Changed();
 }

@@ -159,7 +159,7 @@ void ContactEvents::Deliver(const Event& e, Collider2D& self, Collider2D& other,
         const auto& components = obj->components();
         size_t n = components.size();  // components added by a handler wait for the next event
         for (size_t i = 0; i < n && i < components.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(components[i].get());
+            Behaviour* b = components[i]->AsBehaviour();
             if (!b || !b->receivesCallbacks() || b->destroyRequested()) continue;
             switch (e.type) {
                 case Event::Type::TriggerEnter:

@@ -1476,7 +1476,7 @@ void PhysicsWorld::SendPointer(GameObject& obj, bool down) {
     const auto& components = obj.components();
     size_t n = components.size();
     for (size_t i = 0; i < n && i < components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        Behaviour* b = components[i]->AsBehaviour();
         if (!b || !b->receivesCallbacks() || b->destroyRequested()) continue;
         if (down)
             BehaviourCallbacks::MouseDown(*b);

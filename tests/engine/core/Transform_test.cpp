@@ -52,6 +52,18 @@ TEST(TransformWatch, HearsEveryChangeOfItsWorldPoseAndNothingElse) {
              leaf.SetPosition({5, 5, 0});
          },
          true},
+        {"the values it already has, written again",
+         [&] {
+             root.SetLocalRotation(30);
+             mid.SetLocalScale({2, 2, 1});
+             leaf.SetLocalPosition(leaf.localPosition());
+         },
+         false},
+        {"a zero of the other sign",
+         [&] {
+             mid.SetLocalPosition({-0.0f, 0, 0});
+         },
+         true},
         {"a sibling of its parent",
          [&] {
              sibling.SetLocalPosition({3, 0, 0});
