@@ -155,6 +155,8 @@ void Engine::RunFixedStep() {
 }
 
 void Engine::RunPendingStarts() {
+    if (detail::activityChanges == startPassChanges_ && pendingStart_.size() == startPassWaiting_) return;
+    startPassChanges_ = detail::activityChanges;
     // Behaviours woken inside a Start also start in this pass.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Behaviour* b = pendingStart_[i];
@@ -168,6 +170,7 @@ void Engine::RunPendingStarts() {
         b->Start();
     }
     std::erase(pendingStart_, nullptr);
+    startPassWaiting_ = pendingStart_.size();
 }
 
 size_t detail::NextSystemSlot() {
@@ -198,6 +201,7 @@ void Engine::AwakeComponent(Component& c) {
         fixedUpdaters_.push_back(b);
         lateUpdaters_.push_back(b);
         pendingStart_.push_back(b);
+        ++detail::activityChanges;
     }
     c.Awake();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ size_t SystemSlot() {
     static const size_t slot = NextSystemSlot();
     return slot;
 }
+/// Counts the changes of an object's activity or a component's enabled flag (in any engine): a
+/// behaviour waiting for its Start can only become ready after one.
+inline uint64_t activityChanges = 0;
 }  // namespace detail
 
 /// The headless engine: owns the scenes and the systems, runs the frame, keeps game time, delayed
@@ -204,6 +208,10 @@ private:
     // base's empty step clears its bit in `tickMask_`): the per-frame passes walk only these.
     std::vector<Behaviour*> updaters_, fixedUpdaters_, lateUpdaters_;
     std::vector<Behaviour*> pendingStart_;
+    // What the last pass over `pendingStart_` saw: while neither changes, everything in it is still
+    // waiting for its object to be activated (a pool's inactive barrels), and the pass is skipped.
+    uint64_t startPassChanges_ = ~0ull;
+    size_t startPassWaiting_ = 0;
     std::vector<InvokeRecord> invokes_;
     std::vector<CoroutineRecord> coroutines_;
     std::vector<PendingDestroy> destroys_;

@@ -49,7 +49,10 @@ void GameObject::RefreshActive(bool notify) {
     bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
-    if (changed) StructureChanged();
+    if (changed) {
+        ++detail::activityChanges;
+        StructureChanged();
+    }
     if (changed && notify && scene_ && scene_->isLive()) {
         Engine& e = Engine::Current();
         // Copy: OnEnable may add components.
@@ -88,6 +91,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    ++detail::activityChanges;
     if (gameObject_->scene() && gameObject_->scene()->isLive() && awoken_)
         Engine::Current().UpdateComponentActive(*this);
 }

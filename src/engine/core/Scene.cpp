@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 Scene::Scene(std::string name, int buildIndex, std::string path)
@@ -20,6 +22,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_);
         raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+        ++detail::activityChanges;
     }
     return raw;
 }

@@ -32,10 +32,10 @@ struct Moving {
     double reach;  // when it turns: the farthest vertex from the centre of mass
     int count;     // when it does not: the vertices around the centre of mass, turned
     double wx[b2_maxPolygonVertices], wy[b2_maxPolygonVertices];
+    double left, right, bottom, top;  // the box of those vertices around the centre (or of the ball)
 };
 
-void Describe(const b2DistanceProxy& proxy, b2Sweep sweep, float tMax, Moving& m) {
-    sweep.Normalize();  // as the library does: the same angles, the same rotation
+void Describe(const b2DistanceProxy& proxy, const b2Sweep& sweep, float tMax, Moving& m) {
     m.cx[0] = sweep.c0.x;
     m.cy[0] = sweep.c0.y;
     const double t = tMax;
@@ -43,25 +43,55 @@ void Describe(const b2DistanceProxy& proxy, b2Sweep sweep, float tMax, Moving& m
     m.cy[1] = (1.0 - t) * sweep.c0.y + t * sweep.c.y;
     m.turns = sweep.a0 != sweep.a;
     m.count = std::min(proxy.m_count, static_cast<int>(b2_maxPolygonVertices));
+    const double lx = sweep.localCenter.x, ly = sweep.localCenter.y;
     if (m.turns) {
         double most = 0;
         for (int i = 0; i < m.count; ++i) {
-            const double dx = proxy.m_vertices[i].x - sweep.localCenter.x,
-                         dy = proxy.m_vertices[i].y - sweep.localCenter.y;
+            const double dx = proxy.m_vertices[i].x - lx, dy = proxy.m_vertices[i].y - ly;
             most = std::max(most, dx * dx + dy * dy);
         }
         m.reach = std::sqrt(most);
+        m.left = m.bottom = -m.reach;
+        m.right = m.top = m.reach;
         return;
     }
     m.reach = 0;
-    const b2Rot q = sweep.a0 == 0 ? b2Rot() : b2Rot(sweep.a0);
-    const double c = sweep.a0 == 0 ? 1.0 : q.c, s = sweep.a0 == 0 ? 0.0 : q.s;
-    for (int i = 0; i < m.count; ++i) {
-        const double vx = proxy.m_vertices[i].x - sweep.localCenter.x,
-                     vy = proxy.m_vertices[i].y - sweep.localCenter.y;
-        m.wx[i] = c * vx - s * vy;
-        m.wy[i] = s * vx + c * vy;
+    double c = 1, s = 0;  // most bodies that do not turn stand upright
+    if (sweep.a0 != 0) {
+        b2Sweep normal = sweep;
+        normal.Normalize();  // as the library does: the same angle, the same rotation
+        const b2Rot q(normal.a0);
+        c = q.c;
+        s = q.s;
     }
+    m.left = m.bottom = DBL_MAX;
+    m.right = m.top = -DBL_MAX;
+    for (int i = 0; i < m.count; ++i) {
+        const double vx = proxy.m_vertices[i].x - lx, vy = proxy.m_vertices[i].y - ly;
+        m.wx[i] = s == 0 ? vx : c * vx - s * vy;
+        m.wy[i] = s == 0 ? vy : s * vx + c * vy;
+        m.left = std::min(m.left, m.wx[i]);
+        m.right = std::max(m.right, m.wx[i]);
+        m.bottom = std::min(m.bottom, m.wy[i]);
+        m.top = std::max(m.top, m.wy[i]);
+    }
+}
+
+// The gap between the two outlines along the x axis (or the y axis), the least over the sweep,
+// from their boxes: the same as `GapAlong` on that axis, cheaper.
+double GapAlongX(const Moving& a, const Moving& b) {
+    const double ahead =
+        std::min(b.cx[0] + b.left - (a.cx[0] + a.right), b.cx[1] + b.left - (a.cx[1] + a.right));
+    const double behind =
+        std::min(a.cx[0] + a.left - (b.cx[0] + b.right), a.cx[1] + a.left - (b.cx[1] + b.right));
+    return std::max(ahead, behind);
+}
+double GapAlongY(const Moving& a, const Moving& b) {
+    const double ahead =
+        std::min(b.cy[0] + b.bottom - (a.cy[0] + a.top), b.cy[1] + b.bottom - (a.cy[1] + a.top));
+    const double behind =
+        std::min(a.cy[0] + a.bottom - (b.cy[0] + b.top), a.cy[1] + a.bottom - (b.cy[1] + b.top));
+    return std::max(ahead, behind);
 }
 
 // The lowest and highest projection of the outline on the axis (nx, ny) at one end of the sweep.
@@ -148,7 +178,7 @@ bool SeparatedThroughout(const b2TOIInput& input) {
     auto apart = [&](double nx, double ny) { return GapAlong(a, b, nx, ny) > needed; };
 
     // Floors and walls first: most pairs are a body on the ground or beside a wall.
-    if (apart(0, 1) || apart(1, 0)) return true;
+    if (GapAlongY(a, b) > needed || GapAlongX(a, b) > needed) return true;
     if (EdgeNormals(b, apart) || EdgeNormals(a, apart)) return true;
     // From one centre to the other at the start: the axis for two balls.
     const double dx = b.cx[0] - a.cx[0], dy = b.cy[0] - a.cy[0], len = std::sqrt(dx * dx + dy * dy);

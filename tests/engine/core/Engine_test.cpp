@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -151,6 +152,55 @@ TEST(Lifecycle, DeactivationReachesChildrenAndStartWaits) {
     log.clear();
     parent->SetActive(false);
     EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+// Behaviours waiting for their Start (a pool's inactive barrels, a disabled script) wait through
+// frames in which nothing changes, and start on the first pass after the change that readies them.
+TEST(Lifecycle, AWaitingBehaviourStartsAfterWhateverReadiesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&, Recorder&)> hold, release;
+    };
+    const Case cases[] = {
+        {"its object deactivated after waking", [](GameObject& g, Recorder&) { g.SetActive(false); },
+         [](GameObject& g, Recorder&) { g.SetActive(true); }},
+        {"disabled", [](GameObject&, Recorder& r) { r.SetEnabled(false); },
+         [](GameObject&, Recorder& r) { r.SetEnabled(true); }},
+        {"its parent deactivated",
+         [](GameObject& g, Recorder&) { g.transform().parent()->gameObject().SetActive(false); },
+         [](GameObject& g, Recorder&) { g.transform().parent()->gameObject().SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        Engine e;
+        GameObject* parent = e.activeScene().CreateGameObject("p");
+        GameObject* g = e.activeScene().CreateGameObject("g", &parent->transform());
+        auto* r = g->AddComponent<Recorder>(&log, "g");
+        c.hold(*g, *r);
+        for (int i = 0; i < 3; ++i) e.RunFrame(0.02f);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "g.Start"), 0);
+        c.release(*g, *r);
+        e.RunFrame(0.02f);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "g.Start"), 1);
+    }
+    // One waiting behaviour goes and another comes in the same frame: the newcomer still starts.
+    std::vector<std::string> log;
+    Engine e;
+    GameObject* waiting = e.activeScene().CreateGameObject("w");
+    waiting->AddComponent<Recorder>(&log, "w");
+    waiting->SetActive(false);
+    e.RunFrame(0.02f);
+    auto* trigger = e.activeScene().CreateGameObject("t")->AddComponent<Recorder>(&log, "t");
+    e.RunFrame(0.02f);
+    trigger->onUpdate = [&] {
+        Destroy(waiting);
+        e.activeScene().CreateGameObject("n")->AddComponent<Recorder>(&log, "n");
+        trigger->onUpdate = nullptr;
+    };
+    e.RunFrame(0.02f);
+    e.RunFrame(0.02f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "n.Start"), 1);
 }
 
 TEST(Destroy, TakesEffectAtEndOfFrameAndRefsTurnFalse) {
