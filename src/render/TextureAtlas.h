@@ -71,7 +71,11 @@ private:
     };
     bool Place(int w, int h, int& page, int& x, int& y);
     bool NewPage();
-    SDL_Texture* NewTexture(int w, int h);
+    SDL_Texture* NewTexture(int w, int h, uint32_t format);
+    /// Copies `source` (ARGB or, swapped, ABGR) with its border to (`x`, `y`) on an ARGB page.
+    void UploadToPage(SDL_Texture* texture, SDL_Surface* source, int x, int y, bool swapRedBlue);
+    /// Fills a texture of `source`'s own format with `rows` rows of it from `firstRow` and the border.
+    void UploadSolo(SDL_Texture* texture, SDL_Surface* source, int firstRow, int rows);
     void MakeWhite();
 
     SDL_Renderer* renderer_;
@@ -83,7 +87,7 @@ private:
     std::vector<SDL_Texture*> solos_;
     AtlasRegion white_;
     uint32_t generation_ = 1;
-    std::vector<uint32_t> scratch_;  // padded copy of the picture being added
+    std::vector<uint32_t> scratch_;  // padded copy of a page picture, or a solo picture's border
 };
 
 }  // namespace render

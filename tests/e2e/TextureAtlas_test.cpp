@@ -1,5 +1,6 @@
 #include "render/TextureAtlas.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 class TextureAtlasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        target = SDL_CreateRGBSurfaceWithFormat(0, 320, 320, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(target, nullptr) << SDL_GetError();
         renderer = SDL_CreateSoftwareRenderer(target);
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
@@ -31,6 +32,22 @@ protected:
         SDL_FillRect(s, nullptr, argb);
         pictures.push_back(s);
         return s;
+    }
+    // The region's picture with its border as it sits in its texture, read back through the
+    // target (a copy at 1:1 without blending moves texels unchanged), as ARGB.
+    std::vector<uint32_t> ReadBack(const AtlasRegion& r, int border) {
+        const SDL_Rect inside = Texels(r);
+        const SDL_Rect src{inside.x - border, inside.y - border, inside.w + 2 * border,
+                           inside.h + 2 * border};
+        const SDL_Rect dst{0, 0, src.w, src.h};
+        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, r.texture, &src, &dst);
+        std::vector<uint32_t> texels(static_cast<size_t>(src.w) * src.h);
+        SDL_RenderReadPixels(renderer, &dst, SDL_PIXELFORMAT_ARGB8888, texels.data(), src.w * 4);
+        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+        return texels;
     }
     // The region's rectangle on its texture, in texels.
     static SDL_Rect Texels(const AtlasRegion& r) {
@@ -104,4 +121,58 @@ TEST_F(TextureAtlasTest, AFullAtlasStartsOverAndOpacityIsKnownPerPicture) {
         EXPECT_EQ(atlas->Add(s).opaque, c.opaque);
     }
     EXPECT_FALSE(atlas->Add(Picture(20, 20, 0x00FFFFFFu)).opaque);
+}
+
+// Each pixel different and alpha varied, in either channel order: what reaches the texture must
+// be the picture itself, surrounded by two pixels repeating its own edge.
+TEST_F(TextureAtlasTest, PicturesReachTheirTextureUnchangedWithTheirEdgeRepeatedAsBorder) {
+    atlas = std::make_unique<TextureAtlas>(renderer, 256, 64u << 20, 1024);
+    struct Case {
+        const char* what;
+        int w, h;
+        uint32_t format;
+        bool solo;
+    };
+    const Case cases[] = {
+        {"a page picture from the sprite rasteriser's ABGR", 37, 21, SDL_PIXELFORMAT_ABGR8888, false},
+        {"a page picture in ARGB, as text comes", 23, 40, SDL_PIXELFORMAT_ARGB8888, false},
+        {"a picture of its own in ABGR", 150, 61, SDL_PIXELFORMAT_ABGR8888, true},
+        {"a picture of its own in ARGB", 45, 140, SDL_PIXELFORMAT_ARGB8888, true},
+        {"a picture in another format, converted", 140, 30, SDL_PIXELFORMAT_RGBA8888, true}};
+    constexpr int kBorder = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, c.format);
+        ASSERT_NE(s, nullptr);
+        pictures.push_back(s);
+        auto colour = [](int x, int y) {
+            return SDL_Color{static_cast<uint8_t>(x * 7 + 1), static_cast<uint8_t>(y * 5 + 2),
+                             static_cast<uint8_t>((x ^ y) * 3), static_cast<uint8_t>(255 - (x + y) % 97)};
+        };
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const SDL_Color k = colour(x, y);
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+                row[x] = SDL_MapRGBA(s->format, k.r, k.g, k.b, k.a);
+            }
+        const int solosBefore = atlas->soloCount();
+        const AtlasRegion region = atlas->Add(s);
+        ASSERT_TRUE(region);
+        EXPECT_EQ(atlas->soloCount() - solosBefore, c.solo ? 1 : 0);
+        const std::vector<uint32_t> texels = ReadBack(region, kBorder);
+        const int pw = c.w + 2 * kBorder;
+        int wrong = 0;
+        for (int y = 0; y < c.h + 2 * kBorder; ++y)
+            for (int x = 0; x < pw; ++x) {
+                const SDL_Color k =
+                    colour(std::clamp(x - kBorder, 0, c.w - 1), std::clamp(y - kBorder, 0, c.h - 1));
+                const uint32_t want = static_cast<uint32_t>(k.a) << 24 | static_cast<uint32_t>(k.r) << 16 |
+                                      static_cast<uint32_t>(k.g) << 8 | k.b;
+                const uint32_t got = texels[static_cast<size_t>(y) * pw + x];
+                if (got != want && wrong++ < 3)
+                    ADD_FAILURE() << "texel " << x << "," << y << ": " << std::hex << got << " instead of "
+                                  << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
