@@ -10,6 +10,8 @@
 namespace render {
 namespace {
 constexpr int kPad = 2;  // border pixels around each picture
+// Rows of one colour worth leaving out of a picture of its own (or an eighth of its height).
+constexpr int kMinTrimRows = 16;
 }  // namespace
 
 TextureAtlas::TextureAtlas(SDL_Renderer* renderer, int pageSize, size_t maxBytes, int maxPicture)
@@ -19,6 +21,7 @@ TextureAtlas::TextureAtlas(SDL_Renderer* renderer, int pageSize, size_t maxBytes
       maxPicture_(std::max(pageSize, maxPicture)) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        trimSolos_ = !(info.flags & SDL_RENDERER_SOFTWARE);
         const int most = std::min(info.max_texture_width > 0 ? info.max_texture_width : maxPicture_,
                                   info.max_texture_height > 0 ? info.max_texture_height : maxPicture_);
         pageSize_ = std::min(pageSize_, most);
@@ -136,6 +139,21 @@ void TextureAtlas::UploadToPage(SDL_Texture* texture, SDL_Surface* source, int x
     SDL_UpdateTexture(texture, &r, scratch_.data(), pw * 4);
 }
 
+int TextureAtlas::UniformRows(SDL_Surface* source, bool fromTop) {
+    const int w = source->w, h = source->h;
+    auto line = [&](int yy) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source->pixels) +
+                                                 static_cast<size_t>(yy) * source->pitch);
+    };
+    const uint32_t colour = line(fromTop ? 0 : h - 1)[0];
+    int rows = 0;
+    for (; rows < h; ++rows) {
+        const uint32_t* row = line(fromTop ? rows : h - 1 - rows);
+        if (!std::all_of(row, row + w, [colour](uint32_t p) { return p == colour; })) break;
+    }
+    return rows;
+}
+
 void TextureAtlas::UploadSolo(SDL_Texture* texture, SDL_Surface* source, int firstRow, int rows) {
     const int w = source->w, pw = w + 2 * kPad, ph = rows + 2 * kPad;
     auto line = [&](int yy) {
@@ -183,6 +201,19 @@ AtlasRegion TextureAtlas::Add(SDL_Surface* surface) {
     }
     const bool swapRedBlue = source->format->format == SDL_PIXELFORMAT_ABGR8888;
     const bool solo = pw > pageSize_ / 2 || ph > pageSize_ / 2;
+    // A picture of its own whose top or bottom rows are all one colour (a sky's gradient that has
+    // run out, the body of the hills) keeps one of those rows: the part left out is drawn with the
+    // kept row and its border, which sample that colour as the rows left out would.
+    int cutTop = 0, cutBottom = 0;
+    if (solo && trimSolos_) {
+        SDL_LockSurface(source);
+        cutTop = std::max(0, UniformRows(source, true) - 1);
+        cutBottom = cutTop >= h - 1 ? 0 : std::max(0, UniformRows(source, false) - 1);
+        SDL_UnlockSurface(source);
+        if (cutTop + cutBottom < std::max(kMinTrimRows, h / 8)) cutTop = cutBottom = 0;
+    }
+    const int keptRows = h - cutTop - cutBottom;
+    if (solo) ph = keptRows + 2 * kPad;
     const size_t needed =
         solo ? static_cast<size_t>(pw) * ph * 4 : static_cast<size_t>(pageSize_) * pageSize_ * 4;
     int page = 0, x = 0, y = 0;
@@ -228,7 +259,7 @@ AtlasRegion TextureAtlas::Add(SDL_Surface* surface) {
             }
     }
     if (solo)
-        UploadSolo(texture, source, 0, h);
+        UploadSolo(texture, source, cutTop, keptRows);
     else
         UploadToPage(texture, source, x, y, swapRedBlue);
     SDL_UnlockSurface(source);
@@ -238,9 +269,19 @@ AtlasRegion TextureAtlas::Add(SDL_Surface* surface) {
     region.texture = texture;
     const float invW = 1.0f / static_cast<float>(texW), invH = 1.0f / static_cast<float>(texH);
     region.u0 = (x + kPad) * invW;
-    region.v0 = (y + kPad) * invH;
     region.u1 = (x + kPad + w) * invW;
-    region.v1 = (y + kPad + h) * invH;
+    // Past the texture's top or bottom edge where rows were left out; inside the border and the
+    // kept row of one colour, filtering sees only that colour.
+    region.v0 = (y + kPad - cutTop) * invH;
+    region.v1 = (y + kPad - cutTop + h) * invH;
+    if (cutTop > 0) {
+        region.vTop = kPad * invH;
+        region.vTopSolid = 0.5f * invH;
+    }
+    if (cutBottom > 0) {
+        region.vBottom = (texH - kPad) * invH;
+        region.vBottomSolid = (texH - 0.5f) * invH;
+    }
     region.width = w;
     region.height = h;
     region.opaque = opaque;
