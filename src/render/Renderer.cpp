@@ -233,7 +233,7 @@ void Renderer::DrawSprite(const engine::SpriteRenderer& sr) {
             const SDL_FPoint corners[4] = {toPixel(lx0, ly1), toPixel(lx1, ly1), toPixel(lx1, ly0),
                                            toPixel(lx0, ly0)};
             const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-            batch_.Quad(region.texture, corners, uv, color);
+            batch_.Picture(region, corners, uv, color);
         }
     }
 }
@@ -266,7 +266,7 @@ void Renderer::DrawParticles(const void* system) {
         const SDL_FPoint corners[4] = {corner(-hw, hh), corner(hw, hh), corner(hw, -hh), corner(-hw, -hh)};
         const SDL_FPoint uv[4] = {
             {region.u0, region.v0}, {region.u1, region.v0}, {region.u1, region.v1}, {region.u0, region.v1}};
-        batch_.Quad(region.texture, corners, uv, ToSdl(p.color));
+        batch_.Picture(region, corners, uv, ToSdl(p.color));
     }
 }
 

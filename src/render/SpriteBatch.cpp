@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace render {
 namespace {
@@ -50,13 +51,59 @@ void SpriteBatch::Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const 
     ++quads_;
 }
 
+void SpriteBatch::Picture(const AtlasRegion& region, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                          SDL_Color color) {
+    const float va = uv[0].y, vb = uv[3].y;
+    const float lo = std::min(va, vb), hi = std::max(va, vb);
+    if (lo >= region.vTop && hi <= region.vBottom) {
+        Quad(region.texture, corners, uv, color);
+        return;
+    }
+    // Cut across where `v` passes `vTop` and `vBottom`, from the top edge (t = 0) to the bottom.
+    float cuts[4] = {0, 1, 1, 1};
+    int n = 1;
+    for (float edge : {region.vTop, region.vBottom})
+        if (edge > lo && edge < hi) cuts[n++] = (edge - va) / (vb - va);
+    cuts[n++] = 1;
+    if (n == 4 && cuts[1] > cuts[2]) std::swap(cuts[1], cuts[2]);
+    auto along = [](SDL_FPoint a, SDL_FPoint b, float t) {
+        if (t <= 0) return a;
+        if (t >= 1) return b;
+        return SDL_FPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    int bands = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const float t0 = cuts[i], t1 = cuts[i + 1];
+        if (t1 <= t0) continue;
+        ++bands;
+        float v0 = t0 <= 0 ? va : va + (vb - va) * t0, v1 = t1 >= 1 ? vb : va + (vb - va) * t1;
+        const float mid = (v0 + v1) * 0.5f;
+        if (mid < region.vTop || mid > region.vBottom) {
+            // Rows of one colour left out: drawn from the kept one, in the band's direction.
+            const float near = mid < region.vTop ? region.vTopSolid : region.vBottom;
+            const float far = mid < region.vTop ? region.vTop : region.vBottomSolid;
+            v0 = v0 <= v1 ? near : far;
+            v1 = v0 == near ? far : near;
+        } else {
+            v0 = std::clamp(v0, region.vTop, region.vBottom);
+            v1 = std::clamp(v1, region.vTop, region.vBottom);
+        }
+        const SDL_FPoint band[4] = {along(corners[0], corners[3], t0), along(corners[1], corners[2], t0),
+                                    along(corners[1], corners[2], t1), along(corners[0], corners[3], t1)};
+        const SDL_FPoint bandUv[4] = {{uv[0].x, v0}, {uv[1].x, v0}, {uv[2].x, v1}, {uv[3].x, v1}};
+        Quad(region.texture, band, bandUv, color);
+    }
+    // One picture, however many bands it took.
+    if (bands > 1) quads_ -= bands - 1;
+}
+
 void SpriteBatch::Rect(const AtlasRegion& region, const SDL_FRect& r, SDL_Color color, float fu0, float fv0,
                        float fu1, float fv1) {
     float u0 = region.u0 + (region.u1 - region.u0) * fu0, u1 = region.u0 + (region.u1 - region.u0) * fu1;
     float v0 = region.v0 + (region.v1 - region.v0) * fv0, v1 = region.v0 + (region.v1 - region.v0) * fv1;
     const SDL_FPoint corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    Quad(region.texture, corners, uv, color);
+    Picture(region, corners, uv, color);
 }
 
 void SpriteBatch::Triangles(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,

@@ -18,6 +18,11 @@ public:
     /// A quad with corners in pixels (top-left origin) in the order top-left, top-right,
     /// bottom-right, bottom-left, and its texture coordinates for the same corners.
     void Quad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
+    /// A quad showing (part of) `region`'s picture: corners and texture coordinates as for `Quad`,
+    /// the top edge's `v` the same at both its corners, and the bottom edge's too. The bands of a
+    /// picture whose rows of one colour were left out of its texture become quads of their own.
+    void Picture(const AtlasRegion& region, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                 SDL_Color color);
     /// An axis-aligned quad covering `rect` with the region's whole picture (or a part of it:
     /// `u0..u1`, `v0..v1` as fractions of the region).
     void Rect(const AtlasRegion& region, const SDL_FRect& rect, SDL_Color color, float fu0 = 0, float fv0 = 0,
@@ -30,6 +35,7 @@ public:
 
     /// Render calls made since `ResetCounters` (geometry calls and the clear).
     int renderCalls() const { return calls_; }
+    /// Quads since `ResetCounters`; a picture drawn in bands (see `Picture`) counts once.
     int quadsDrawn() const { return quads_; }
     /// Starts a frame's counts on a screen of `width` × `height` pixels.
     void ResetCounters(int width = 1, int height = 1) {

@@ -12,10 +12,15 @@ namespace render {
 
 /// A place in the atlas: the page texture and the normalised texture coordinates of the picture.
 /// The picture's border in the page repeats its edge pixels, so linear filtering at the edges
-/// never reaches a neighbour.
+/// never reaches a neighbour. A picture of its own may lie partly beyond its texture's top and
+/// bottom (`v0` below 0, `v1` above 1): rows of one colour were left out (see
+/// `TextureAtlas::trimsSolos`), and `SpriteBatch` draws them with the colour's row.
 struct AtlasRegion {
     SDL_Texture* texture = nullptr;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    /// The part above `vTop` (below `vBottom`) is drawn from the rows between `vTopSolid` and `vTop`
+    /// (`vBottom` and `vBottomSolid`): the kept row of one colour and its border.
+    float vTop = 0, vBottom = 1, vTopSolid = 0, vBottomSolid = 1;
     int width = 0, height = 0;  ///< pixels
     bool opaque = false;        ///< fully opaque inside its outermost ring of pixels
     explicit operator bool() const { return texture != nullptr; }
@@ -56,6 +61,13 @@ public:
     int pageCount() const { return static_cast<int>(pages_.size()); }
     /// Pictures with a texture of their own.
     int soloCount() const { return static_cast<int>(solos_.size()); }
+    /// Whether a picture of its own leaves out the rows of one colour at its top and bottom but
+    /// one (its region's `v0` / `v1` then lie beyond the texture's edges, and `SpriteBatch::Picture`
+    /// draws that part from the kept row). On by default, but not on the software renderer, whose
+    /// mirrored and turned quads come out a little differently when they are cut in bands.
+    bool trimsSolos() const { return trimSolos_; }
+    /// Turns the leaving out of rows of one colour on or off for pictures added from now on.
+    void SetTrimSolos(bool trim) { trimSolos_ = trim; }
     /// Texture memory in use: pages and solo pictures (bytes).
     size_t textureBytes() const { return bytes_; }
 
@@ -71,19 +83,26 @@ private:
     };
     bool Place(int w, int h, int& page, int& x, int& y);
     bool NewPage();
-    SDL_Texture* NewTexture(int w, int h);
+    SDL_Texture* NewTexture(int w, int h, uint32_t format);
+    /// Copies `source` (ARGB or, swapped, ABGR) with its border to (`x`, `y`) on an ARGB page.
+    void UploadToPage(SDL_Texture* texture, SDL_Surface* source, int x, int y, bool swapRedBlue);
+    /// Fills a texture of `source`'s own format with `rows` rows of it from `firstRow` and the border.
+    void UploadSolo(SDL_Texture* texture, SDL_Surface* source, int firstRow, int rows);
+    /// How many rows from the top (or the bottom) of a locked surface are one colour throughout.
+    static int UniformRows(SDL_Surface* source, bool fromTop);
     void MakeWhite();
 
     SDL_Renderer* renderer_;
     int pageSize_;
     size_t maxBytes_;
     int maxPicture_;
+    bool trimSolos_ = false;
     size_t bytes_ = 0;
     std::vector<Page> pages_;
     std::vector<SDL_Texture*> solos_;
     AtlasRegion white_;
     uint32_t generation_ = 1;
-    std::vector<uint32_t> scratch_;  // padded copy of the picture being added
+    std::vector<uint32_t> scratch_;  // padded copy of a page picture, or a solo picture's border
 };
 
 }  // namespace render
