@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -59,13 +60,22 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
+            if (T* t = As<T>(c.get()); t && !c->destroyRequested_) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+            if (T* t = As<T>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+    }
+    /// `c` as a T, or null. A final T (every game component) is told by its exact type, which is
+    /// cheaper than a dynamic cast that walks the class tree on every miss.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
     }
     /// First T on this object or below it (depth first); inactive objects only when asked.
     template <class T>
