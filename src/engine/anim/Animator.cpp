@@ -69,7 +69,7 @@ Animator::~Animator() {
 }
 
 void Animator::OnTransformChanged() {
-    WakeUp();
+    if (asleep_) system_->Moved(*this);
 }
 
 void Animator::CatchUp() const {

@@ -154,8 +154,9 @@ private:
     AnimatorSystem* system_ = nullptr;
     int slot_ = -1;                     ///< place in the pass order
     bool asleep_ = false;               ///< out of the pass (far, quiet, nothing changed)
+    bool moved_ = false;                ///< asleep, and its object moved since the last pass
     uint64_t sleptAt_ = 0;              ///< the first pass not yet added to `time_`
-    Vec2 sleepPos_;                     ///< where it fell asleep (a move wakes it)
+    Vec2 sleepPos_;                     ///< where it is filed among the sleepers
     Animator* olderSleeper_ = nullptr;  ///< the sleepers in the order they were last brought up to date
     Animator* newerSleeper_ = nullptr;
 };

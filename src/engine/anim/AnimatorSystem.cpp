@@ -39,12 +39,17 @@ void AnimatorSystem::Add(Animator& a) {
     if (walked_.size() * kBits < slots_.size()) walked_.push_back(0);
     // Every member may fall asleep: room for all of them, made as they come (with the scene).
     if (byX_.capacity() < slots_.size()) byX_.reserve(slots_.capacity());
+    if (moved_.capacity() < slots_.size()) moved_.reserve(slots_.capacity());
     SetWalked(a.slot_, true);
     ++live_;
 }
 
 void AnimatorSystem::Remove(Animator& a) {
     if (a.system_ != this || a.slot_ < 0) return;
+    if (a.moved_) {
+        std::erase(moved_, &a);
+        a.moved_ = false;
+    }
     if (a.asleep_) {
         Unlink(a);
         IndexErase(a);
@@ -148,6 +153,23 @@ void AnimatorSystem::Advance(Animator& a, uint64_t until) const {
     a.sleptAt_ = until;
 }
 
+void AnimatorSystem::Moved(Animator& a) {
+    if (!a.asleep_ || a.moved_) return;
+    a.moved_ = true;
+    moved_.push_back(&a);  // room for every animator was made as they came
+}
+
+void AnimatorSystem::FileMoved() {
+    for (Animator* a : moved_) {
+        a->moved_ = false;
+        if (!a->asleep_) continue;
+        IndexErase(*a);
+        a->sleepPos_ = a->transform().position().xy();
+        IndexInsert(*a);
+    }
+    moved_.clear();
+}
+
 void AnimatorSystem::Wake(Animator& a) {
     if (!a.asleep_) return;
     Advance(a, Now(a));
@@ -220,6 +242,7 @@ void AnimatorSystem::PreLateUpdate(float dt) {
     }
     // The camera follows in LateUpdate, after this pass: half a view of margin each way covers its
     // move, and `PrepareDraw` catches what a jump brings into view.
+    FileMoved();  // before the view wakes those in it
     Bounds view;
     const bool hasView = NearView(0.5f, view);
     if (!hasView)
@@ -252,6 +275,7 @@ void AnimatorSystem::PreLateUpdate(float dt) {
 
 void AnimatorSystem::PrepareDraw() {
     if (!anyPending_) return;
+    FileMoved();  // a sleeper moved into view since the pass is drawn too
     Bounds view;
     const bool hasView = NearView(0.5f, view);
     auto visit = [&](Animator& a) {

@@ -47,6 +47,9 @@ public:
     void Wake(Animator& animator);
     /// Engine use: brings a sleeping animator's time up to date; it sleeps on.
     void CatchUp(Animator& animator);
+    /// Engine use: a sleeping animator's object moved; the next pass files it under its new place
+    /// (and wakes it there if that is in view). A barrel rolling far off screen sleeps on.
+    void Moved(Animator& animator);
 
 private:
     /// Runs of equal frame lengths kept for sleepers; one asleep since before the newest half of
@@ -68,6 +71,8 @@ private:
     void LinkLast(Animator& a);
     void IndexInsert(Animator& a);
     void IndexErase(Animator& a);
+    /// Files the sleepers that moved under where they are now.
+    void FileMoved();
     /// Wakes the sleepers inside `view`.
     void WakeInView(const Bounds& view);
     void Compact();
@@ -78,6 +83,7 @@ private:
     std::vector<Animator*> slots_;  ///< in the order they became active; null where one left
     std::vector<uint64_t> walked_;  ///< a bit per slot: visited by the pass (awake)
     std::vector<Animator*> byX_;    ///< the sleepers by the x of their position
+    std::vector<Animator*> moved_;  ///< sleepers whose object moved since the last pass
     Animator* oldest_ = nullptr;    ///< the sleepers, longest asleep first
     Animator* newest_ = nullptr;
     std::array<Run, kRuns> runs_{};  ///< the frame lengths of the last passes (run r at r % kRuns)

@@ -782,6 +782,22 @@ TEST_F(AnimatorFarTest, ASleeperWakesWhenTheViewOrItsObjectComesNearAndKeepsItsP
     moved->transform().SetPosition({0, 0, 0});
     Frames(1);
     ExpectSamePicture(moved, watcher);
+    // One moving far from the view every frame (a barrel rolling off screen) sleeps on, and is
+    // woken where it is when it rolls into view.
+    Animator* rolling = Placed(c, 4e5f, "rolling");
+    Animator* beside = Placed(c, 0, "beside");  // in view all along
+    Frames(40);
+    const int awake = system.awakeCount();
+    for (int i = 1; i <= 30; ++i) {
+        rolling->transform().SetPosition({4e5f - 10.0f * static_cast<float>(i), 0, 0});
+        Frames(1);
+        EXPECT_EQ(system.awakeCount(), awake);
+    }
+    rolling->transform().SetPosition({3, 0, 0});
+    Frames(1);
+    EXPECT_EQ(system.awakeCount(), awake + 1);
+    ExpectSamePicture(rolling, beside);
+    EXPECT_EQ(rolling->normalizedTime(), beside->normalizedTime());
     // And one the camera comes to, beside one that was in view all along.
     Animator* waiting = Placed(c, 3e5f, "waiting");
     Animator* twin = Placed(c, 0, "twin");
