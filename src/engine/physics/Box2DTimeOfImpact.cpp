@@ -139,6 +139,49 @@ bool EdgeNormals(const Moving& m, Visit&& visit) {
     return false;
 }
 
+// The cheap first look: each outline's box around its centre of mass (exact for a body that stands
+// upright and does not turn, a ball around the centre for any other), sliding with the centre.
+struct Rough {
+    float cx0, cy0, cx1, cy1;
+    float left, right, bottom, top;
+    float reach;
+};
+
+void RoughOf(const b2DistanceProxy& proxy, const b2Sweep& sweep, float tMax, Rough& r) {
+    r.cx0 = sweep.c0.x;
+    r.cy0 = sweep.c0.y;
+    r.cx1 = (1.0f - tMax) * sweep.c0.x + tMax * sweep.c.x;
+    r.cy1 = (1.0f - tMax) * sweep.c0.y + tMax * sweep.c.y;
+    const b2Vec2 lc = sweep.localCenter;
+    const int n = std::min(proxy.m_count, static_cast<int>(b2_maxPolygonVertices));
+    if (sweep.a0 == 0 && sweep.a == 0) {
+        r.left = r.bottom = FLT_MAX;
+        r.right = r.top = -FLT_MAX;
+        for (int i = 0; i < n; ++i) {
+            const b2Vec2 v = proxy.m_vertices[i] - lc;
+            r.left = std::min(r.left, v.x);
+            r.right = std::max(r.right, v.x);
+            r.bottom = std::min(r.bottom, v.y);
+            r.top = std::max(r.top, v.y);
+        }
+        r.reach = std::max({-r.left, r.right, -r.bottom, r.top});
+        return;
+    }
+    float most = 0;
+    for (int i = 0; i < n; ++i) most = std::max(most, (proxy.m_vertices[i] - lc).LengthSquared());
+    r.reach = most > 0 ? std::sqrt(most) : 0.0f;
+    r.left = r.bottom = -r.reach;
+    r.right = r.top = r.reach;
+}
+
+float RoughGap(const Rough& a, const Rough& b) {
+    const float aheadY = std::min(b.cy0 + b.bottom - (a.cy0 + a.top), b.cy1 + b.bottom - (a.cy1 + a.top));
+    const float behindY = std::min(a.cy0 + a.bottom - (b.cy0 + b.top), a.cy1 + a.bottom - (b.cy1 + b.top));
+    const float aheadX = std::min(b.cx0 + b.left - (a.cx0 + a.right), b.cx1 + b.left - (a.cx1 + a.right));
+    const float behindX = std::min(a.cx0 + a.left - (b.cx0 + b.right), a.cx1 + a.left - (b.cx1 + b.right));
+    return std::max({aheadY, behindY, aheadX, behindX});
+}
+
 using Function = void (*)(b2TOIOutput*, const b2TOIInput*);
 
 Function Library() {
@@ -161,15 +204,28 @@ bool SeparatedThroughout(const b2TOIInput& input) {
     const b2DistanceProxy& pa = input.proxyA;
     const b2DistanceProxy& pb = input.proxyB;
     if (pa.m_count < 1 || pb.m_count < 1) return false;
-    Moving a, b;
-    Describe(pa, input.sweepA, input.tMax, a);
-    Describe(pb, input.sweepB, input.tMax, b);
-
     // The library stops at a distance between the cores (outlines without their skins) below
-    // target + tolerance; it measures in floats, so the bound keeps a margin for their rounding.
+    // target + tolerance; it measures in floats, so the bound keeps a margin for their rounding
+    // (and for this one's, also in floats at first).
     const float totalRadius = pa.m_radius + pb.m_radius;
     const double target = std::max(b2_linearSlop, totalRadius - 3.0f * b2_linearSlop);
     const double tolerance = 0.25 * b2_linearSlop;
+
+    // Most pairs are a body on the ground or beside a wall: their boxes tell.
+    Rough ra, rb;
+    RoughOf(pa, input.sweepA, input.tMax, ra);
+    RoughOf(pb, input.sweepB, input.tMax, rb);
+    const float roughSize =
+        std::max({std::fabs(ra.cx0), std::fabs(ra.cy0), std::fabs(ra.cx1), std::fabs(ra.cy1),
+                  std::fabs(rb.cx0), std::fabs(rb.cy0), std::fabs(rb.cx1), std::fabs(rb.cy1)}) +
+        ra.reach + rb.reach;
+    if (RoughGap(ra, rb) >
+        static_cast<float>(target + tolerance + 0.05 * b2_linearSlop) + 64.0f * FLT_EPSILON * roughSize)
+        return true;
+
+    Moving a, b;
+    Describe(pa, input.sweepA, input.tMax, a);
+    Describe(pb, input.sweepB, input.tMax, b);
     double size = a.reach + b.reach;
     for (int end = 0; end < 2; ++end)
         size = std::max(
@@ -177,7 +233,7 @@ bool SeparatedThroughout(const b2TOIInput& input) {
     const double needed = target + tolerance + 0.05 * b2_linearSlop + 64.0 * FLT_EPSILON * size;
     auto apart = [&](double nx, double ny) { return GapAlong(a, b, nx, ny) > needed; };
 
-    // Floors and walls first: most pairs are a body on the ground or beside a wall.
+    // Floors and walls first, from the outlines turned as they stand.
     if (GapAlongY(a, b) > needed || GapAlongX(a, b) > needed) return true;
     if (EdgeNormals(b, apart) || EdgeNormals(a, apart)) return true;
     // From one centre to the other at the start: the axis for two balls.

@@ -13,6 +13,11 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int
     return PhysicsWorld::Get().Raycast(origin, direction, distance, layerMask);
 }
 
+void Physics2D::PrepareRaycasts(Vec2 min, Vec2 max) {
+    if (!Engine::Exists()) return;
+    PhysicsWorld::Get().PrepareRaycasts(min, max);
+}
+
 Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
     if (!Engine::Exists()) return nullptr;
     PhysicsWorld& w = PhysicsWorld::Get();

@@ -27,6 +27,11 @@ public:
     /// zero direction or for a distance <= 0.
     static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = Infinity,
                                 int layerMask = DefaultRaycastLayers);
+    /// A hint for the ray casts that follow: those that start and end inside the box from `min` to
+    /// `max` (world units) share one search of the physics world, until the next physics step or
+    /// change to it. What every cast finds is the same with or without it; a cast outside the box
+    /// works as before. For a burst of short casts around one place (a body's probes).
+    static void PrepareRaycasts(Vec2 min, Vec2 max);
     /// The collider containing the world point that is on top (nearest the camera: the smallest
     /// z; among equals the one enabled last), or null. Triggers count only when queries hit triggers.
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = DefaultRaycastLayers);

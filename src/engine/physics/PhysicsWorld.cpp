@@ -1423,6 +1423,20 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     return hit;
 }
 
+void PhysicsWorld::PrepareRaycasts(Vec2 min, Vec2 max) {
+    if (!Finite(min) || !Finite(max) || !(min.x <= max.x) || !(min.y <= max.y)) return;  // only a hint
+    SyncForQuery();
+    const b2Vec2 a = ToB2(min), b = ToB2(max);
+    const Box box{a.x, a.y, b.x, b.y};
+    // What a cast in the box could hit must be in the simulation before the box is gathered.
+    if (parkedCount_ > 0 && !Held(box))
+        UnparkAround(box, queriesHitTriggers, false, kParkedBodies | kParkedStatics);
+    b2AABB aabb;
+    aabb.lowerBound = a;
+    aabb.upperBound = b;
+    rays_.Prime(*world_, aabb);
+}
+
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTriggers) {
     if (!refusals_.Check(Finite(point), PhysicsRefusals::Query, "physics", nullptr,
                          "a point query at a non-finite point"))

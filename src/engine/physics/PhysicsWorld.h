@@ -82,6 +82,8 @@ public:
     void SyncTransforms();
     /// Nearest non-trigger hit along the ray (see `Physics2D::Raycast`).
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask);
+    /// Gathers what lies in the box for the ray casts that follow (see `Physics2D::PrepareRaycasts`).
+    void PrepareRaycasts(Vec2 min, Vec2 max);
     /// The topmost collider containing the point (see `Physics2D::OverlapPoint`).
     Collider2D* OverlapPoint(Vec2 point, int layerMask, bool includeTriggers);
     /// The colliders overlapping a box (see `Physics2D::OverlapArea`).

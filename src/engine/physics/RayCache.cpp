@@ -10,7 +10,7 @@ bool Inside(const b2AABB& outer, const b2AABB& inner) {
 }
 }  // namespace
 
-bool RayCache::Collect(const b2World& world, const b2AABB& around) {
+void RayCache::Prime(const b2World& world, const b2AABB& box) {
     struct Collector {
         const b2BroadPhase* broadPhase;
         RayCache* cache;
@@ -30,10 +30,9 @@ bool RayCache::Collect(const b2World& world, const b2AABB& around) {
     Collector collector{&broadPhase, this};
     count_ = 0;
     ++searches_;
-    broadPhase.Query(&collector, around);
+    broadPhase.Query(&collector, box);
     valid_ = !collector.full;
-    box_ = around;
-    return valid_;
+    box_ = box;
 }
 
 void RayCache::Cast(const b2World& world, b2RayCastCallback& callback, const b2Vec2& p1, const b2Vec2& p2) {
@@ -41,13 +40,8 @@ void RayCache::Cast(const b2World& world, b2RayCastCallback& callback, const b2V
     ray.lowerBound = b2Min(p1, p2);
     ray.upperBound = b2Max(p1, p2);
     if (!valid_ || !Inside(box_, ray)) {
-        b2AABB around;
-        around.lowerBound = ray.lowerBound - b2Vec2(kMargin, kMargin);
-        around.upperBound = ray.upperBound + b2Vec2(kMargin, kMargin);
-        if (!Collect(world, around)) {
-            world.RayCast(&callback, p1, p2);
-            return;
-        }
+        world.RayCast(&callback, p1, p2);
+        return;
     }
     // What b2DynamicTree::RayCast does at each leaf, over the leaves it could reach, in the order
     // it reaches them (both it and the box search walk the tree the same way).

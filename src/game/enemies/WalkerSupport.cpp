@@ -1,5 +1,7 @@
 #include "game/enemies/WalkerSupport.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
@@ -26,6 +28,12 @@ void WalkerSupport::FootRays(const engine::Transform& body, float length, engine
                              engine::Vec2& rightOrigin, engine::RaycastHit2D& leftHit,
                              engine::RaycastHit2D& rightHit) {
     FootOrigins(body, leftOrigin, rightOrigin);
+    // Both rays share one search of the physics world (a little wider than they reach).
+    const engine::Vec2 pad{1, 1};
+    engine::Physics2D::PrepareRaycasts(
+        engine::Vec2{std::min(leftOrigin.x, rightOrigin.x), std::min(leftOrigin.y, rightOrigin.y) - length} -
+            pad,
+        engine::Vec2{std::max(leftOrigin.x, rightOrigin.x), std::max(leftOrigin.y, rightOrigin.y)} + pad);
     leftHit = engine::Physics2D::Raycast(leftOrigin, {0, -1}, length);
     rightHit = engine::Physics2D::Raycast(rightOrigin, {0, -1}, length);
 }

@@ -40,6 +40,14 @@ bool GroundState::Position(engine::Vec2& out) const {
     return true;
 }
 
+void GroundState::PrepareProbes() const {
+    engine::Vec2 p;
+    if (!Position(p)) return;
+    // Every probe starts within the rabbit's box widened by a little and reaches `length` at most.
+    const engine::Vec2 reach{width + length + 1, height + length + 1};
+    engine::Physics2D::PrepareRaycasts(p - reach, p + reach);
+}
+
 void GroundState::isGround() {
     engine::Vec2 p;
     if (!Position(p)) return;

@@ -16,6 +16,9 @@ public:
     /// Sizes the probes from the first 2D collider of `playerRef` (its body collider), once.
     explicit GroundState(engine::GameObject* playerRef);
 
+    /// Tells the physics where this step's probes will be cast, so they share one search of it
+    /// (what each probe finds does not change).
+    void PrepareProbes() const;
     void isGround();
     void isBackWall();
     void isFrontWall();

@@ -103,6 +103,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::FixedUpdate() {
+    groundState.PrepareProbes();
     groundState.isGround();
     groundState.isBackWall();
     groundState.isFrontWall();

@@ -105,7 +105,8 @@ protected:
 };
 
 // Bursts of short rays around one place, as the rabbit's probes and a walker's feet are cast, all
-// over the strip, with the world stepping (and the cache forgotten) between bursts.
+// over the strip, with the world stepping (and the cache forgotten) between bursts; now and then a
+// ray reaches out of the box gathered for its burst.
 TEST_F(RayCacheScene, ReportsWhatTheWorldsOwnCastReportsInTheSameOrder) {
     std::mt19937 rng(7);
     auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -113,10 +114,13 @@ TEST_F(RayCacheScene, ReportsWhatTheWorldsOwnCastReportsInTheSameOrder) {
     int rays = 0, hits = 0;
     for (int burst = 0; burst < 400; ++burst) {
         const b2Vec2 centre(uniform(-2, 100), uniform(-1, 4));
+        b2AABB box;
+        box.lowerBound = centre - b2Vec2(1.5f, 1.5f);
+        box.upperBound = centre + b2Vec2(1.5f, 1.5f);
+        cache.Prime(world, box);
         for (int i = 0; i < 12; ++i) {
             const b2Vec2 p1 = centre + b2Vec2(uniform(-0.6f, 0.6f), uniform(-0.6f, 0.6f));
-            // Mostly probe-sized; now and then one longer than the box around the first.
-            const float length = i % 6 == 5 ? uniform(1, 4) : uniform(0.05f, 0.6f);
+            const float length = i % 6 == 5 ? uniform(1, 4) : uniform(0.05f, 0.8f);
             const float angle = uniform(-3.2f, 3.2f);
             const b2Vec2 p2 = p1 + length * b2Vec2(std::cos(angle), std::sin(angle));
             Expect(cache, p1, p2);
@@ -128,31 +132,32 @@ TEST_F(RayCacheScene, ReportsWhatTheWorldsOwnCastReportsInTheSameOrder) {
         world.Step(1.0f / 60, 8, 3);
         cache.Forget();
     }
-    EXPECT_GT(hits, rays / 20);  // hundreds of rays found things to report
-    // One search of the tree served several rays of a burst.
-    EXPECT_LT(cache.searches(), static_cast<uint64_t>(rays) / 3);
+    EXPECT_GT(hits, rays / 20);         // hundreds of rays found things to report
+    EXPECT_EQ(cache.searches(), 400u);  // one search of the tree a burst
 }
 
-// A body moved under a remembered box: forgetting is what brings its new place into the casts.
-TEST_F(RayCacheScene, AForgottenBoxSeesWhatMovedAndALongCastSearchesAgain) {
+// A body moved under a gathered box: once forgotten, casts search the tree themselves and see it
+// where it is; a new box sees it too.
+TEST_F(RayCacheScene, AForgottenBoxSeesWhatMoved) {
     RayCache cache;
     b2Body* ball = movers[0];
     const b2Vec2 down1(ball->GetPosition().x, 6), down2(ball->GetPosition().x, -2);
+    b2AABB box;
+    box.lowerBound = down2 - b2Vec2(2, 0);
+    box.upperBound = down1 + b2Vec2(2, 0);
+    cache.Prime(world, box);
     Expect(cache, down1, down2);
-    const uint64_t searched = cache.searches();
     ball->SetTransform(ball->GetPosition() + b2Vec2(0.7f, 0), 0);
     cache.Forget();
     Expect(cache, down1, down2);
-    EXPECT_EQ(cache.searches(), searched + 1);
-    // A ray reaching out of the box searches again; a ray within it does not.
-    Expect(cache, down1, down1 + b2Vec2(30, 0));
-    EXPECT_EQ(cache.searches(), searched + 2);
-    Expect(cache, down1 + b2Vec2(1, 0), down1 + b2Vec2(20, -1));
-    EXPECT_EQ(cache.searches(), searched + 2);
+    Expect(cache, down1 + b2Vec2(0.7f, 0), down2 + b2Vec2(0.7f, 0));
+    cache.Prime(world, box);
+    Expect(cache, down1 + b2Vec2(0.7f, 0), down2 + b2Vec2(0.7f, 0));
+    EXPECT_EQ(cache.searches(), 2u);
 }
 
-// More outlines around a cast than a box keeps: the cast searches the tree itself, as before.
-TEST_F(RayCacheScene, ACrowdedPlaceIsCastRayByRay) {
+// More outlines in a box than it keeps: the casts search the tree themselves, as without it.
+TEST_F(RayCacheScene, ACrowdedBoxIsCastRayByRay) {
     b2BodyDef bd;
     b2Body* crowd = world.CreateBody(&bd);
     for (int i = 0; i < RayCache::kCapacity + 10; ++i) {
@@ -165,6 +170,10 @@ TEST_F(RayCacheScene, ACrowdedPlaceIsCastRayByRay) {
         crowd->CreateFixture(&fd);
     }
     RayCache cache;
+    b2AABB box;
+    box.lowerBound.Set(-11, -6);
+    box.upperBound.Set(-8, -3);
+    cache.Prime(world, box);
     for (int i = 0; i < 10; ++i) Expect(cache, {-10.5f, -5.0f + i * 0.1f}, {-8.5f, -4.6f + i * 0.05f});
 }
 
