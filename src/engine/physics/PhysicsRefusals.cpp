@@ -9,23 +9,13 @@
 
 namespace engine {
 
-bool PhysicsRefusals::Check(bool ok, Kind kind, const char* typeName, const Component* owner,
-                            std::string_view what) {
-    if (ok) return true;
+bool PhysicsRefusals::Refuse(Kind kind, const char* typeName, const Component* owner, std::string_view what) {
     if (reported_ & kind) return false;
     reported_ |= kind;
     std::string who = typeName;
     if (owner) who += " of '" + owner->gameObject().name() + "'";
     Log::Error(who + ": refused " + std::string(what) + "; it never reaches Box2D");
     return false;
-}
-
-bool PhysicsRefusals::Finite(float v) {
-    return std::isfinite(v);
-}
-
-bool PhysicsRefusals::Finite(Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -28,12 +29,15 @@ public:
     /// True when `ok`. Otherwise returns false, and the first time `kind` fails for this holder
     /// logs "<typeName> of '<owner's object>': refused <what>; ..." (just "<typeName>: ..." without
     /// an owner: the world itself).
-    bool Check(bool ok, Kind kind, const char* typeName, const Component* owner, std::string_view what);
+    bool Check(bool ok, Kind kind, const char* typeName, const Component* owner, std::string_view what) {
+        return ok || Refuse(kind, typeName, owner, what);
+    }
 
-    static bool Finite(float v);
-    static bool Finite(Vec2 v);
+    static bool Finite(float v) { return std::isfinite(v); }
+    static bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 private:
+    bool Refuse(Kind kind, const char* typeName, const Component* owner, std::string_view what);
     uint8_t reported_ = 0;
 };
 

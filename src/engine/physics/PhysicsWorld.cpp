@@ -1197,10 +1197,18 @@ void PhysicsWorld::ParkAndUnpark(float dt) {
 bool PhysicsWorld::Held(const Box& box) const {
     // Nothing parks inside an awake body's hold box, and all in it was brought back when it was set,
     // so a query inside one has nothing to bring back (most rays start at the body casting them).
-    for (size_t i = 0; i < heldCount_ && i < reach_.size(); ++i) {
+    // Queries come in runs from one body (the rabbit's probes): the box that held the last one first.
+    const size_t n = std::min(heldCount_, reach_.size());
+    auto holds = [&](size_t i) {
         const Box& h = reach_[i];
-        if (box.minX >= h.minX && box.minY >= h.minY && box.maxX <= h.maxX && box.maxY <= h.maxY) return true;
-    }
+        return box.minX >= h.minX && box.minY >= h.minY && box.maxX <= h.maxX && box.maxY <= h.maxY;
+    };
+    if (lastHeld_ < n && holds(lastHeld_)) return true;
+    for (size_t i = 0; i < n; ++i)
+        if (holds(i)) {
+            lastHeld_ = i;
+            return true;
+        }
     return false;
 }
 

@@ -240,6 +240,7 @@ private:
     std::vector<Box> reach_;              // where this step's bodies may reach, the awake first
     std::vector<Rigidbody2D*> unparked_;  // brought back since the pass began
     std::vector<size_t> holdsMoved_;      // the awake bodies in `reach_` that look around again
+    mutable size_t lastHeld_ = 0;         // the hold box that held the last query (`Held` looks there first)
     size_t heldCount_ = 0;    // `reach_`'s first boxes, the awake bodies' hold boxes at the last pass
     bool unloading_ = false;  // a scene leaves: its parked bodies go quietly
 };
