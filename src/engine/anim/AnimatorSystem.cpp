@@ -163,8 +163,22 @@ void AnimatorSystem::FileMoved() {
     for (Animator* a : moved_) {
         a->moved_ = false;
         if (!a->asleep_) continue;
+        const Vec2 now = a->transform().position().xy();
+        if (now.x == a->sleepPos_.x) {
+            a->sleepPos_ = now;  // the same place in the index
+            continue;
+        }
+        // Still between its neighbours in the index: it keeps its place there.
+        auto at = std::lower_bound(byX_.begin(), byX_.end(), a->sleepPos_.x,
+                                   [](const Animator* b, float x) { return b->sleepPos_.x < x; });
+        while (at != byX_.end() && *at != a) ++at;
+        if (at != byX_.end() && (at == byX_.begin() || (*(at - 1))->sleepPos_.x <= now.x) &&
+            (at + 1 == byX_.end() || now.x <= (*(at + 1))->sleepPos_.x)) {
+            a->sleepPos_ = now;
+            continue;
+        }
         IndexErase(*a);
-        a->sleepPos_ = a->transform().position().xy();
+        a->sleepPos_ = now;
         IndexInsert(*a);
     }
     moved_.clear();
