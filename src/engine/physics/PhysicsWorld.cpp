@@ -869,6 +869,10 @@ void PhysicsWorld::SyncAll(bool fields) {
 }
 
 void PhysicsWorld::SyncForQuery() {
+    // Most queries come with nothing to bring over (the rabbit's probes one after another).
+    if (pendingBodies_.empty() && pendingColliders_.empty() && movedBodies_.empty() &&
+        movedColliders_.empty() && changedBodies_.empty())
+        return;
     SyncAll(false);
 }
 
