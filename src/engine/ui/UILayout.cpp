@@ -1,6 +1,7 @@
 #include "engine/ui/UILayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -111,6 +112,26 @@ UILayout::Node UILayout::Compute(const GameObject& obj) {
         while (root->parent()) root = root->parent();
     }
     return ComputeDown(obj.transform(), *root);
+}
+
+UILayout::Node UILayout::Groups(const GameObject& obj) {
+    const Transform* root = &obj.transform();
+    if (Canvas* c = RootCanvas(obj)) {
+        root = &c->transform();
+    } else {
+        while (root->parent()) root = root->parent();
+    }
+    // Down the chain from the root, as `Compute` goes.
+    std::array<const Transform*, 64> chain;
+    size_t depth = 0;
+    for (const Transform* t = &obj.transform();; t = t->parent()) {
+        if (depth == chain.size()) return Compute(obj);  // deeper than any interface
+        chain[depth++] = t;
+        if (t == root) break;
+    }
+    Node n;
+    while (depth > 0) ApplyGroups(n, chain[--depth]->gameObject());
+    return n;
 }
 
 bool UILayout::GroupsAllowInteraction(const GameObject& obj) {

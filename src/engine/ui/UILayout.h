@@ -42,6 +42,9 @@ public:
     static Node Child(const Node& parent, const GameObject& child);
     /// The node of any object, laid out from its outermost canvas (or its root object) down.
     static Node Compute(const GameObject& obj);
+    /// What the canvas groups make of `obj` (`alpha`, `interactable`, `blocksRaycasts`) as
+    /// `Compute` gives them, without laying out the rectangles (the rest of the node stays default).
+    static Node Groups(const GameObject& obj);
     /// The outermost canvas on or above `obj`; null if none.
     static Canvas* RootCanvas(const GameObject& obj);
     /// False when an enabled canvas group on or above `obj` forbids interaction (walking up until

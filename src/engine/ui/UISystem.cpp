@@ -76,7 +76,7 @@ FocusScope* UISystem::TopFocusScope(bool (*accept)(const FocusScope&, const UILa
                 reached = false;
                 break;
             }
-        if (!reached || !accept(*s, UILayout::Compute(obj))) continue;
+        if (!reached || !accept(*s, UILayout::Groups(obj))) continue;
         const auto index = static_cast<size_t>(at - order_.begin());
         if (!top || index > topCanvas ||
             (index == topCanvas && WalkedBefore(&top->transform(), &obj.transform(), canvas->transform()))) {

@@ -83,7 +83,8 @@ public:
 
     /// Of the focus scopes that a ForEachNode walk reaches (the first scope of each object it
     /// visits) and `accept(scope, node)` takes, the one the walk reaches last: the one drawn on
-    /// top; null if none. Climbs from each enabled scope instead of walking every object.
+    /// top; null if none. Climbs from each enabled scope instead of walking every object. The node
+    /// holds what the canvas groups make of the scope's object (`UILayout::Groups`), no rectangle.
     FocusScope* TopFocusScope(bool (*accept)(const FocusScope&, const UILayout::Node&));
 
     /// Visits every active object of every enabled root canvas in draw order, with its layout node:

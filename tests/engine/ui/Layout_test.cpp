@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UILayout.h"
 
 using namespace engine;
@@ -201,4 +202,44 @@ TEST(UiLayout, FollowsScreenChangesAndKnowsItsCanvas) {
     GameObject* box = MakeRect(e, "Box", loose, {0, 0}, {0, 0}, {10, 10}, {20, 20}, {0, 0});
     EXPECT_EQ(box->GetComponent<RectTransform>()->rootCanvas(), nullptr);
     ExpectRect(box->GetComponent<RectTransform>()->GetScreenRect(), {10, 10, 20, 20});
+}
+
+// What the canvas groups make of an object, without its rectangle, is what the whole layout gives:
+// fading and locking groups down a panel, one that ignores those above it, a disabled one, and an
+// object outside any canvas.
+TEST(UiLayout, GroupsAloneAgreeWithTheWholeLayout) {
+    Engine e;
+    ScreenGuard guard(1920, 1080);
+    GameObject* canvas = MakeCanvas(e, "Canvas");
+    canvas->AddComponent<CanvasGroup>()->alpha = 0.8f;
+    GameObject* panel = MakeRect(e, "Panel", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* fade = panel->AddComponent<CanvasGroup>();
+    fade->alpha = 0.5f;
+    fade->interactable = false;
+    GameObject* row = MakeRect(e, "Row", panel, {0, 0}, {1, 0.5f}, {0, 0}, {0, 0});
+    GameObject* own = MakeRect(e, "Own", row, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* ignoring = own->AddComponent<CanvasGroup>();
+    ignoring->ignoreParentGroups = true;
+    ignoring->alpha = 0.9f;
+    ignoring->blocksRaycasts = false;
+    GameObject* below = MakeRect(e, "Below", own, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* off = below->AddComponent<CanvasGroup>();
+    off->alpha = 0;
+    off->SetEnabled(false);
+    GameObject* second = MakeRect(e, "Second", below, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    second->AddComponent<CanvasGroup>()->alpha = 0.25f;
+    GameObject* loose = e.activeScene().CreateGameObject("Loose");
+    loose->AddComponent<CanvasGroup>()->interactable = false;
+    GameObject* inLoose = MakeRect(e, "InLoose", loose, {0, 0}, {0, 0}, {0, 0}, {5, 5});
+    for (GameObject* g : {canvas, panel, row, own, below, second, loose, inLoose}) {
+        SCOPED_TRACE(g->name());
+        const UILayout::Node whole = UILayout::Compute(*g), groups = UILayout::Groups(*g);
+        EXPECT_EQ(groups.alpha, whole.alpha);
+        EXPECT_EQ(groups.interactable, whole.interactable);
+        EXPECT_EQ(groups.blocksRaycasts, whole.blocksRaycasts);
+    }
+    EXPECT_FLOAT_EQ(UILayout::Groups(*row).alpha, 0.4f);
+    EXPECT_FALSE(UILayout::Groups(*row).interactable);
+    EXPECT_TRUE(UILayout::Groups(*own).interactable);
+    EXPECT_FLOAT_EQ(UILayout::Groups(*second).alpha, 0.9f * 0.25f);
 }
