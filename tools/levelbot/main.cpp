@@ -49,7 +49,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -340,7 +339,6 @@ int Verify(int level, const std::vector<int>& taps, int maxFrames, int& keys, in
 
 // A hash of the exact pose and velocity of every body in the level, in the order the scene holds
 // them: reading them changes nothing.
-bool gDump = false;
 uint64_t BodiesHash() {
     std::vector<engine::Rigidbody2D*> bodies;
     engine::FindObjectsOfType(bodies);
@@ -354,9 +352,6 @@ uint64_t BodiesHash() {
         const engine::Vec3 p = b->transform().position();
         const engine::Vec2 v = b->velocity();
         for (float f : {p.x, p.y, b->transform().rotation(), v.x, v.y}) mix(f);
-        if (gDump)
-            std::fprintf(stderr, "%s %a %a %a %a %a\n", b->gameObject().name().c_str(), p.x, p.y,
-                         b->transform().rotation(), v.x, v.y);
     }
     return h;
 }
@@ -396,7 +391,7 @@ int main(int argc, char** argv) {
     bool bodies = false;
     app.add_flag("--trace-bodies", bodies,
                  "Add to every trace line a hash of the exact pose and velocity of every body in the level "
-                 "(two builds that simulate alike print the same lines)");
+                 "(a build with and without a change that keeps the simulation exact prints the same lines)");
     CLI11_PARSE(app, argc, argv);
     if (gLevelFile.empty() && levelOption->count() == 0) {
         std::fprintf(stderr, "levelbot: --level N or --level-file FILE is needed\n");
@@ -487,8 +482,6 @@ int main(int argc, char** argv) {
                     p->tapToStartText && p->tapToStartText->activeInHierarchy(), s.ui()->keysCollected,
                     s.ui()->carrotsCollected, s.store() ? s.store()->killedEnemies : 0,
                     p->lvlCompleted ? " COMPLETED" : "");
-                gDump = std::getenv("QH_FROM") && s.frame() >= std::atoi(std::getenv("QH_FROM")) &&
-                        s.frame() <= std::atoi(std::getenv("QH_FROM")) + 3;
                 if (bodies) std::printf(" bodies %016llx", static_cast<unsigned long long>(BodiesHash()));
                 // The third boss's state, so a trace shows when the boar charges and is penned.
                 if (const auto* boar = engine::FindObjectOfType<game::Boss3Controller>())

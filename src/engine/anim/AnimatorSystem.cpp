@@ -172,13 +172,12 @@ void AnimatorSystem::FileMoved() {
         auto at = std::lower_bound(byX_.begin(), byX_.end(), a->sleepPos_.x,
                                    [](const Animator* b, float x) { return b->sleepPos_.x < x; });
         while (at != byX_.end() && *at != a) ++at;
-        if (at != byX_.end() && (at == byX_.begin() || (*(at - 1))->sleepPos_.x <= now.x) &&
-            (at + 1 == byX_.end() || now.x <= (*(at + 1))->sleepPos_.x)) {
-            a->sleepPos_ = now;
-            continue;
-        }
-        IndexErase(*a);
         a->sleepPos_ = now;
+        if (at == byX_.end()) continue;  // not filed (cannot happen to a sleeper)
+        if ((at == byX_.begin() || (*(at - 1))->sleepPos_.x <= now.x) &&
+            (at + 1 == byX_.end() || now.x <= (*(at + 1))->sleepPos_.x))
+            continue;
+        byX_.erase(at);
         IndexInsert(*a);
     }
     moved_.clear();

@@ -32,7 +32,6 @@ struct Moving {
     double reach;  // when it turns: the farthest vertex from the centre of mass
     int count;     // when it does not: the vertices around the centre of mass, turned
     double wx[b2_maxPolygonVertices], wy[b2_maxPolygonVertices];
-    double left, right, bottom, top;  // the box of those vertices around the centre (or of the ball)
 };
 
 void Describe(const b2DistanceProxy& proxy, const b2Sweep& sweep, float tMax, Moving& m) {
@@ -51,8 +50,6 @@ void Describe(const b2DistanceProxy& proxy, const b2Sweep& sweep, float tMax, Mo
             most = std::max(most, dx * dx + dy * dy);
         }
         m.reach = std::sqrt(most);
-        m.left = m.bottom = -m.reach;
-        m.right = m.top = m.reach;
         return;
     }
     m.reach = 0;
@@ -64,34 +61,11 @@ void Describe(const b2DistanceProxy& proxy, const b2Sweep& sweep, float tMax, Mo
         c = q.c;
         s = q.s;
     }
-    m.left = m.bottom = DBL_MAX;
-    m.right = m.top = -DBL_MAX;
     for (int i = 0; i < m.count; ++i) {
         const double vx = proxy.m_vertices[i].x - lx, vy = proxy.m_vertices[i].y - ly;
         m.wx[i] = s == 0 ? vx : c * vx - s * vy;
         m.wy[i] = s == 0 ? vy : s * vx + c * vy;
-        m.left = std::min(m.left, m.wx[i]);
-        m.right = std::max(m.right, m.wx[i]);
-        m.bottom = std::min(m.bottom, m.wy[i]);
-        m.top = std::max(m.top, m.wy[i]);
     }
-}
-
-// The gap between the two outlines along the x axis (or the y axis), the least over the sweep,
-// from their boxes: the same as `GapAlong` on that axis, cheaper.
-double GapAlongX(const Moving& a, const Moving& b) {
-    const double ahead =
-        std::min(b.cx[0] + b.left - (a.cx[0] + a.right), b.cx[1] + b.left - (a.cx[1] + a.right));
-    const double behind =
-        std::min(a.cx[0] + a.left - (b.cx[0] + b.right), a.cx[1] + a.left - (b.cx[1] + b.right));
-    return std::max(ahead, behind);
-}
-double GapAlongY(const Moving& a, const Moving& b) {
-    const double ahead =
-        std::min(b.cy[0] + b.bottom - (a.cy[0] + a.top), b.cy[1] + b.bottom - (a.cy[1] + a.top));
-    const double behind =
-        std::min(a.cy[0] + a.bottom - (b.cy[0] + b.top), a.cy[1] + a.bottom - (b.cy[1] + b.top));
-    return std::max(ahead, behind);
 }
 
 // The lowest and highest projection of the outline on the axis (nx, ny) at one end of the sweep.
@@ -182,6 +156,16 @@ float RoughGap(const Rough& a, const Rough& b) {
     return std::max({aheadY, behindY, aheadX, behindX});
 }
 
+// The least gap that proves the pair apart: the library stops at a distance between the cores
+// (outlines without their skins) below target + tolerance, and it measures in floats, so the bound
+// keeps a margin for their rounding (and for this one's) that grows with the coordinates' size.
+double Needed(const b2DistanceProxy& pa, const b2DistanceProxy& pb, double size) {
+    const float totalRadius = pa.m_radius + pb.m_radius;
+    const double target = std::max(b2_linearSlop, totalRadius - 3.0f * b2_linearSlop);
+    const double tolerance = 0.25 * b2_linearSlop;
+    return target + tolerance + 0.05 * b2_linearSlop + 64.0 * FLT_EPSILON * size;
+}
+
 using Function = void (*)(b2TOIOutput*, const b2TOIInput*);
 
 Function Library() {
@@ -204,13 +188,6 @@ bool SeparatedThroughout(const b2TOIInput& input) {
     const b2DistanceProxy& pa = input.proxyA;
     const b2DistanceProxy& pb = input.proxyB;
     if (pa.m_count < 1 || pb.m_count < 1) return false;
-    // The library stops at a distance between the cores (outlines without their skins) below
-    // target + tolerance; it measures in floats, so the bound keeps a margin for their rounding
-    // (and for this one's, also in floats at first).
-    const float totalRadius = pa.m_radius + pb.m_radius;
-    const double target = std::max(b2_linearSlop, totalRadius - 3.0f * b2_linearSlop);
-    const double tolerance = 0.25 * b2_linearSlop;
-
     // Most pairs are a body on the ground or beside a wall: their boxes tell.
     Rough ra, rb;
     RoughOf(pa, input.sweepA, input.tMax, ra);
@@ -219,10 +196,9 @@ bool SeparatedThroughout(const b2TOIInput& input) {
         std::max({std::fabs(ra.cx0), std::fabs(ra.cy0), std::fabs(ra.cx1), std::fabs(ra.cy1),
                   std::fabs(rb.cx0), std::fabs(rb.cy0), std::fabs(rb.cx1), std::fabs(rb.cy1)}) +
         ra.reach + rb.reach;
-    if (RoughGap(ra, rb) >
-        static_cast<float>(target + tolerance + 0.05 * b2_linearSlop) + 64.0f * FLT_EPSILON * roughSize)
-        return true;
+    if (RoughGap(ra, rb) > static_cast<float>(Needed(pa, pb, roughSize))) return true;
 
+    // Else the outlines themselves, turned as they stand, along the axes and their edge normals.
     Moving a, b;
     Describe(pa, input.sweepA, input.tMax, a);
     Describe(pb, input.sweepB, input.tMax, b);
@@ -230,11 +206,10 @@ bool SeparatedThroughout(const b2TOIInput& input) {
     for (int end = 0; end < 2; ++end)
         size = std::max(
             {size, std::fabs(a.cx[end]), std::fabs(a.cy[end]), std::fabs(b.cx[end]), std::fabs(b.cy[end])});
-    const double needed = target + tolerance + 0.05 * b2_linearSlop + 64.0 * FLT_EPSILON * size;
+    const double needed = Needed(pa, pb, size);
     auto apart = [&](double nx, double ny) { return GapAlong(a, b, nx, ny) > needed; };
 
-    // Floors and walls first, from the outlines turned as they stand.
-    if (GapAlongY(a, b) > needed || GapAlongX(a, b) > needed) return true;
+    if (apart(0, 1) || apart(1, 0)) return true;
     if (EdgeNormals(b, apart) || EdgeNormals(a, apart)) return true;
     // From one centre to the other at the start: the axis for two balls.
     const double dx = b.cx[0] - a.cx[0], dy = b.cy[0] - a.cy[0], len = std::sqrt(dx * dx + dy * dy);

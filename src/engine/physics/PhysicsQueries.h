@@ -16,8 +16,8 @@ class PhysicsQueries {
 public:
     /// An "infinite" ray is cut here (world units), far beyond any level.
     static constexpr float kMaxRayDistance = 1.0e5f;
-    /// Nearest hit along the ray; see `Physics2D::Raycast` for the rules. With a cache, casts near
-    /// the one before share its search of the tree (the same hits).
+    /// Nearest hit along the ray; see `Physics2D::Raycast` for the rules. With a cache, a cast inside
+    /// the box it gathered tests only what is there (the same hits).
     static RaycastHit2D Raycast(b2World& world, Vec2 origin, Vec2 direction, float distance, int layerMask,
                                 int ignoreLayer, bool hitTriggers, RayCache* cache = nullptr);
     /// The collider containing `point` nearest the camera (smallest z; among equals the one

@@ -1423,12 +1423,12 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     const RaycastHit2D hit = PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask,
                                                      ignoreRaycastLayer_, queriesHitTriggers, &rays_);
 #ifndef NDEBUG
-    // The shared search must find what a search of its own finds: checked on every cast in the
-    // debug builds (the sanitizer suite plays every recorded run).
+    // A cast inside a prepared box must find what a search of its own finds: checked on every cast
+    // in the debug builds (the sanitizer suite plays every recorded run).
     const RaycastHit2D alone = PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask,
                                                        ignoreRaycastLayer_, queriesHitTriggers);
     if (hit.collider != alone.collider || hit.fraction != alone.fraction || hit.normal != alone.normal) {
-        Log::Error("physics: a ray cast near the one before found another hit than a search of its own");
+        Log::Error("physics: a ray cast in a prepared box found another hit than a search of its own");
         std::abort();
     }
 #endif

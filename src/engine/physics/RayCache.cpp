@@ -51,8 +51,9 @@ void RayCache::Cast(const b2World& world, b2RayCastCallback& callback, const b2V
     const b2Vec2 absV = b2Abs(v);
     float maxFraction = 1.0f;
     b2AABB segment;
-    segment.lowerBound = b2Min(p1, p1 + maxFraction * (p2 - p1));
-    segment.upperBound = b2Max(p1, p1 + maxFraction * (p2 - p1));
+    const b2Vec2 end = p1 + maxFraction * (p2 - p1);
+    segment.lowerBound = b2Min(p1, end);
+    segment.upperBound = b2Max(p1, end);
     for (int i = 0; i < count_; ++i) {
         const Candidate& c = items_[static_cast<size_t>(i)];
         if (!b2TestOverlap(c.fat, segment)) continue;

@@ -102,25 +102,22 @@ UILayout::Node ComputeDown(const Transform& t, const Transform& root) {
     if (&t == &root) return UILayout::Root(t.gameObject());
     return UILayout::Child(ComputeDown(*t.parent(), root), t.gameObject());
 }
+
+// Where an object's layout starts: its outermost canvas, else its root object.
+const Transform* LayoutRoot(const GameObject& obj) {
+    if (Canvas* c = UILayout::RootCanvas(obj)) return &c->transform();
+    const Transform* root = &obj.transform();
+    while (root->parent()) root = root->parent();
+    return root;
+}
 }  // namespace
 
 UILayout::Node UILayout::Compute(const GameObject& obj) {
-    const Transform* root = &obj.transform();
-    if (Canvas* c = RootCanvas(obj)) {
-        root = &c->transform();
-    } else {
-        while (root->parent()) root = root->parent();
-    }
-    return ComputeDown(obj.transform(), *root);
+    return ComputeDown(obj.transform(), *LayoutRoot(obj));
 }
 
 UILayout::Node UILayout::Groups(const GameObject& obj) {
-    const Transform* root = &obj.transform();
-    if (Canvas* c = RootCanvas(obj)) {
-        root = &c->transform();
-    } else {
-        while (root->parent()) root = root->parent();
-    }
+    const Transform* root = LayoutRoot(obj);
     // Down the chain from the root, as `Compute` goes.
     std::array<const Transform*, 64> chain;
     size_t depth = 0;
