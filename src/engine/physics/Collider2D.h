@@ -108,6 +108,7 @@ private:
     float parkedFriction_ = 0, parkedRestitution_ = 0;
     int32_t parkedProxy_ = -1;
     bool parkedStatic_ = false;
+    uint32_t parkTurn_ = 0;  // which of the steps it is looked at for parking (see PhysicsWorld)
     bool parkedSolid_ = false;
 };
 

@@ -220,11 +220,17 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb.transform_ = &rb.transform();
     rb.registered_ = true;
     rb.pending_ = true;
+    rb.parkTurn_ = NextTurn();
     bodies_.push_back(&rb);
     ReserveParking();
     kinematicStale_ = true;
     pendingBodies_.push_back(&rb);
     rb.transform_->Watch(rb);
+}
+
+uint32_t PhysicsWorld::NextTurn() {
+    if (bodies_.empty() && colliders_.empty()) nextTurn_ = 0;
+    return nextTurn_++;
 }
 
 void PhysicsWorld::ReserveParking() {
@@ -285,6 +291,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.transform_ = &c.transform();
     c.registered_ = true;
     c.order_ = nextOrder_++;
+    c.parkTurn_ = NextTurn();
     colliders_.push_back(&c);
     ReserveParking();
     c.pending_ = true;
@@ -1112,8 +1119,11 @@ PhysicsWorld::Box Grown(PhysicsWorld::Box b, float by) {
     return {b.minX - by, b.minY - by, b.maxX + by, b.maxY + by};
 }
 
-bool Due(uint32_t step, const void* p) {
-    return (step + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 4)) % kParkCheckSteps == 0;
+// Spread over the steps by the turn each got when it joined the world, which the same content
+// gives every time (an address would make the steps, and so the simulation, depend on the memory
+// allocator and on what was loaded before).
+bool Due(uint32_t step, uint32_t turn) {
+    return (step + turn) % kParkCheckSteps == 0;
 }
 }  // namespace
 
@@ -1180,7 +1190,7 @@ void PhysicsWorld::ParkAndUnpark(float dt) {
     for (b2Body* b = world_->GetBodyList(); b;) {
         b2Body* next = b->GetNext();
         Rigidbody2D* rb = BodyOf(b);
-        if (rb && b->GetType() != b2_staticBody && !b->IsAwake() && Due(step_, rb)) {
+        if (rb && b->GetType() != b2_staticBody && !b->IsAwake() && Due(step_, rb->parkTurn_)) {
             bool any = false;
             Box box = BoxOf(*b, any);
             if (any && ParkableBody(*rb, box, awake)) Park(*rb, box);
@@ -1190,7 +1200,7 @@ void PhysicsWorld::ParkAndUnpark(float dt) {
     for (b2Fixture* f = ground_->GetFixtureList(); f;) {
         b2Fixture* next = f->GetNext();
         Collider2D* c = ColliderOf(f);
-        if (first || Due(step_, c)) {
+        if (first || Due(step_, c->parkTurn_)) {
             const Box box = ToBox(f->GetAABB(0));
             if (ParkableStatic(*c, box)) ParkStatic(*c, box);
         }

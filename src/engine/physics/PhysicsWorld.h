@@ -223,6 +223,10 @@ private:
     uint64_t colliderWrites_ = ~0ull;  // `ColliderFieldWrites()` when the colliders' fields were last seen
     uint64_t bodyWrites_ = ~0ull;      // `RigidbodyFieldWrites()` when the bodies' fields were last seen
     uint64_t nextOrder_ = 1;
+    // Parking turns in the order things join the world, counted from the last time it was empty:
+    // the same content gives the same turns whatever was loaded before it.
+    uint32_t nextTurn_ = 0;
+    uint32_t NextTurn();
     uint32_t step_ = 0;
     int ignoreRaycastLayer_ = 2;
     Ref<GameObject> pressed_;

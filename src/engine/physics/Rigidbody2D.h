@@ -125,6 +125,7 @@ private:
         bool solid = false;  // has a collider that is not a trigger
     };
     bool parked_ = false;
+    uint32_t parkTurn_ = 0;  // which of the steps it is looked at for parking (see PhysicsWorld)
     Parked parkedState_;
     Collider2D* parkedColliders_ = nullptr;  // its colliders while parked, in the order to rebuild them
     SpringJoint2D* springs_ = nullptr;       // the springs pulling it, in the order they started

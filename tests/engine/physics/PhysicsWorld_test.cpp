@@ -1,8 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -556,6 +558,36 @@ TEST(PhysicsParking, AWorldThatParksPlaysExactlyAsOneThatKeepsEverything) {
         for (size_t f = 0; f < kept.frames.size(); ++f)
             ASSERT_EQ(parked.frames[f], kept.frames[f]) << "frame " << f;
     }
+}
+
+// Sleepers are looked at for parking in turns, a few each step. The turns follow the order things
+// joined the world, not where the memory allocator put them: with objects laid out differently in
+// memory, everything parks at the same steps (else the simulation would differ by build and platform).
+TEST(PhysicsParking, WhenThingsParkDoesNotDependOnWhereTheyLieInMemory) {
+    auto timeline = [](size_t pad) {
+        std::vector<std::unique_ptr<char[]>> pads;  // between the objects, so each lies elsewhere
+        std::vector<int> parked;
+        Log log;
+        Engine e;
+        for (int i = 0; i < 16; ++i) {
+            pads.push_back(std::make_unique<char[]>(pad * static_cast<size_t>(i % 3 + 1)));
+            Floating("leaf" + std::to_string(i), {2000.0f + 40 * i, 0}, {6, 6}, true, &log);
+            pads.push_back(std::make_unique<char[]>(pad));
+        }
+        Rigidbody2D* rabbit = Glider("rabbit", {0, 0}, &log);
+        rabbit->SetVelocity({0, 0});
+        rabbit->sleepMode = RigidbodySleepMode2D::NeverSleep;
+        PhysicsWorld& w = PhysicsWorld::Get();
+        for (int f = 0; f < 90; ++f) {
+            e.RunFrame(kStep);
+            parked.push_back(w.parkedBodyCount());
+        }
+        EXPECT_EQ(parked.back(), 16);
+        return parked;
+    };
+    const std::vector<int> plain = timeline(0);
+    EXPECT_LT(std::count(plain.begin(), plain.end(), plain[40]), 80);  // they park over some steps
+    for (size_t pad : {16u, 48u, 208u}) EXPECT_EQ(timeline(pad), plain) << pad << " bytes between objects";
 }
 
 // What is parked is out of Box2D altogether, and a scene that unloads takes it along quietly.
