@@ -22,27 +22,32 @@ bool LayerVisible(int layer, int mask, int ignoreLayer) {
     return layer >= 0 && layer < 32 && layer != ignoreLayer && (static_cast<uint32_t>(mask) >> layer & 1u);
 }
 
+// What a ray counts: solid fixtures (and triggers when asked) on the layers it looks at.
+struct RayFilter {
+    int mask, ignoreLayer;
+    bool hitTriggers;
+    bool Counts(b2Fixture* f) const {
+        if (f->IsSensor() && !hitTriggers) return false;
+        return LayerVisible(ColliderOf(f)->gameObject().layer(), mask, ignoreLayer);
+    }
+    static bool CountsIn(const void* filter, b2Fixture* f) {
+        return static_cast<const RayFilter*>(filter)->Counts(f);
+    }
+};
+
 class ClosestRay final : public b2RayCastCallback {
 public:
-    ClosestRay(int mask, int ignoreLayer, bool hitTriggers)
-        : mask_(mask), ignoreLayer_(ignoreLayer), hitTriggers_(hitTriggers) {}
-    Collider2D* hit = nullptr;
-    float fraction = 0;
-    b2Vec2 normal{0, 0};
+    explicit ClosestRay(const RayFilter& filter) : filter_(filter) {}
+    RayCache::Hit hit;
 
     float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& n, float fr) override {
-        if (f->IsSensor() && !hitTriggers_) return -1.0f;
-        Collider2D* c = ColliderOf(f);
-        if (!LayerVisible(c->gameObject().layer(), mask_, ignoreLayer_)) return -1.0f;
-        hit = c;
-        fraction = fr;
-        normal = n;
+        if (!filter_.Counts(f)) return -1.0f;
+        hit = {f, fr, n};
         return fr;  // clip the ray: only nearer fixtures are reported from now on
     }
 
 private:
-    int mask_, ignoreLayer_;
-    bool hitTriggers_;
+    const RayFilter& filter_;
 };
 
 class TopAtPoint final : public b2QueryCallback {
@@ -73,25 +78,36 @@ private:
 
 }  // namespace
 
-RaycastHit2D PhysicsQueries::Raycast(b2World& world, Vec2 origin, Vec2 direction, float distance,
-                                     int layerMask, int ignoreLayer, bool hitTriggers, RayCache* cache) {
-    Vec2 d = direction.Normalized();
-    if (!(distance > 0) || d == Vec2{}) return {};
-    distance = std::min(distance, PhysicsQueries::kMaxRayDistance);
-    b2Vec2 p1 = ToB2(origin), p2 = ToB2(origin + d * distance);
-    if (p1 == p2) return {};
-    ClosestRay ray(layerMask, ignoreLayer, hitTriggers);
-    if (cache)
-        cache->Cast(world, ray, p1, p2);
-    else
-        world.RayCast(&ray, p1, p2);
-    if (!ray.hit) return {};
+PhysicsQueries::Ray PhysicsQueries::MakeRay(Vec2 origin, Vec2 direction, float distance) {
+    Ray ray;
+    ray.origin = origin;
+    ray.d = direction.Normalized();
+    // The reach of a ray of no length, or of one that is cut, is where a query looks for what it
+    // could touch: its origin, or its cut end.
+    ray.distance = std::min(std::max(distance, 0.0f), PhysicsQueries::kMaxRayDistance);
+    ray.from = ToB2(origin);
+    ray.to = ToB2(origin + ray.d * ray.distance);
+    ray.empty = !(distance > 0) || ray.d == Vec2{} || ray.from == ray.to;
+    return ray;
+}
+
+RaycastHit2D PhysicsQueries::Raycast(b2World& world, const Ray& ray, int layerMask, int ignoreLayer,
+                                     bool hitTriggers, RayCache* cache) {
+    if (ray.empty) return {};
+    const RayFilter filter{layerMask, ignoreLayer, hitTriggers};
+    RayCache::Hit nearest;
+    if (!cache || !cache->Nearest(ray.from, ray.to, &RayFilter::CountsIn, &filter, nearest)) {
+        ClosestRay closest(filter);
+        world.RayCast(&closest, ray.from, ray.to);
+        nearest = closest.hit;
+    }
+    if (!nearest.fixture) return {};
     RaycastHit2D hit;
-    hit.collider = ray.hit;
-    hit.fraction = ray.fraction;
-    hit.distance = ray.fraction * distance;
-    hit.point = origin + d * hit.distance;
-    hit.normal = {ray.normal.x, ray.normal.y};
+    hit.collider = ColliderOf(nearest.fixture);
+    hit.fraction = nearest.fraction;
+    hit.distance = nearest.fraction * ray.distance;
+    hit.point = ray.origin + ray.d * hit.distance;
+    hit.normal = {nearest.normal.x, nearest.normal.y};
     return hit;
 }
 

@@ -47,6 +47,15 @@ constexpr float kHoldMetres = 2.0f;
 // A body that cannot be parked (it rests on something) is looked at again only every few steps.
 constexpr uint32_t kParkCheckSteps = 8;
 
+// The ray cache keeps what it read of the ground's fixtures across steps: a change to them drops it,
+// a change to any other body only what was read of the others.
+void ForgetRaysFor(RayCache& rays, const b2Body& body, const b2Body* ground) {
+    if (&body == ground)
+        rays.Forget();
+    else
+        rays.ForgetMoving();
+}
+
 Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
@@ -482,7 +491,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
         }
     }
     ShapeChanged(rb.body_);
-    rays_.Forget();
+    rays_.ForgetMoving();
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
     kinematicStale_ = true;
@@ -564,7 +573,7 @@ void PhysicsWorld::BuildCollider(Collider2D& c, Rigidbody2D* rb) {
     const bool frictionOk = Finite(c.friction) && c.friction >= 0;
     c.refusals_.Check(frictionOk && Finite(c.bounciness), PhysicsRefusals::Settings, TypeName(c), &c,
                       "a negative or non-finite friction or bounciness");
-    rays_.Forget();
+    ForgetRaysFor(rays_, *body, ground_);
     c.fixture_ = MakeFixture(c, *body, fitted, c.isTrigger, frictionOk ? c.friction.get() : 0.0f,
                              Finite(c.bounciness) ? c.bounciness.get() : 0.0f);
     ShapeChanged(body);
@@ -581,11 +590,11 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
             WakeTouching(*c.fixture_->GetBody());
     }
     if (c.ownBody_) {
-        rays_.Forget();
+        rays_.ForgetMoving();
         world_->DestroyBody(c.ownBody_);  // takes the fixture with it
         c.ownBody_ = nullptr;
     } else if (c.fixture_) {
-        rays_.Forget();
+        ForgetRaysFor(rays_, *c.fixture_->GetBody(), ground_);
         c.fixture_->GetBody()->DestroyFixture(c.fixture_);
         if (c.body_) MarkMassDirty(*c.body_);
     }
@@ -649,7 +658,7 @@ void PhysicsWorld::ApplyMassData(Rigidbody2D& rb) {
 
 void PhysicsWorld::RefreshProxies(b2Body& body) {
     ShapeChanged(&body);
-    rays_.Forget();
+    ForgetRaysFor(rays_, body, ground_);
     body.SetTransform(body.GetPosition(), body.GetAngle());
 }
 
@@ -687,7 +696,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
     if (fields) {
         b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
         if (b->GetType() != type) {
-            rays_.Forget();
+            rays_.ForgetMoving();
             b->SetType(type);
             kinematicStale_ = true;
             ++shapeEpoch_;
@@ -731,7 +740,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool fields, bool transforms) {
         }
         if (p != rb.lastPosition_ || angle != rb.lastAngle_) {
             // (A kinematic body's own moves are followed by the overlap pass itself.)
-            rays_.Forget();
+            rays_.ForgetMoving();
             b->SetTransform(ToB2(p), angle * kDeg2Rad);
             WakeTouching(*b);
             rb.lastPosition_ = p;
@@ -806,7 +815,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c, bool fields, bool transforms) {
         b2Vec2 pos = ToB2({p.x, p.y});
         float angle = degrees * kDeg2Rad;
         if (pos != c.ownBody_->GetPosition() || angle != c.ownBody_->GetAngle()) {
-            rays_.Forget();
+            rays_.ForgetMoving();
             c.ownBody_->SetTransform(pos, angle);
             WakeTouching(*c.ownBody_);
             ++shapeEpoch_;
@@ -912,7 +921,7 @@ void PhysicsWorld::FixedStep(float dt) {
     // starts to run inside a trigger would seem to leave it and enter again. Pair them up now.
     // (The contact manager is the world's own, non-const member; Box2D only hands out a const view.)
     const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
-    rays_.Forget();
+    rays_.ForgetMoving();
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
     ++step_;
@@ -1283,7 +1292,7 @@ void PhysicsWorld::Park(Rigidbody2D& rb, const Box& box) {
     }
     rb.velocityCache_ = FromB2(b->GetLinearVelocity());
     rb.angularVelocityCache_ = b->GetAngularVelocity() * kRad2Deg;
-    rays_.Forget();
+    rays_.ForgetMoving();
     world_->DestroyBody(b);  // its contacts end quietly: none of them touches
     rb.body_ = nullptr;
     rb.parked_ = true;
@@ -1364,7 +1373,7 @@ void PhysicsWorld::Restore(Rigidbody2D& rb) {
     for (Collider2D* c = rb.parkedColliders_; c;) {
         Collider2D* next = c->parkedNext_;
         c->parkedNext_ = nullptr;
-        rays_.Forget();
+        rays_.ForgetMoving();
         c->fixture_ = Rebuild(*c, *rb.body_);
         c = next;
     }
@@ -1422,16 +1431,17 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
                          "physics", nullptr, "a ray cast from a non-finite origin or direction"))
         return {};
     SyncForQuery();
+    const PhysicsQueries::Ray ray = PhysicsQueries::MakeRay(origin, direction, distance);
     if (parkedCount_ > 0) {
-        // What the ray could hit must be in the simulation (the same reach as the query's).
-        const Vec2 d = direction.Normalized();
-        const Vec2 end = origin + d * std::min(std::max(distance, 0.0f), PhysicsQueries::kMaxRayDistance);
-        const b2Vec2 a = ToB2(origin), b = ToB2(end);
+        // What the ray could hit must be in the simulation (the same reach as the query's). A ray
+        // inside the box prepared for it was brought back with the box: nothing parked since.
+        const b2Vec2 a = ray.from, b = ray.to;
         const Box box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-        if (!Held(box)) UnparkAround(box, queriesHitTriggers, false, kParkedBodies | kParkedStatics);
+        if (!(primedTriggers_ == queriesHitTriggers && rays_.Covers(a, b)) && !Held(box))
+            UnparkAround(box, queriesHitTriggers, false, kParkedBodies | kParkedStatics);
     }
-    const RaycastHit2D hit = PhysicsQueries::Raycast(*world_, origin, direction, distance, layerMask,
-                                                     ignoreRaycastLayer_, queriesHitTriggers, &rays_);
+    const RaycastHit2D hit =
+        PhysicsQueries::Raycast(*world_, ray, layerMask, ignoreRaycastLayer_, queriesHitTriggers, &rays_);
 #ifndef NDEBUG
     // A cast inside a prepared box must find what a search of its own finds: checked on every cast
     // in the debug builds (the sanitizer suite plays every recorded run).
@@ -1456,7 +1466,8 @@ void PhysicsWorld::PrepareRaycasts(Vec2 min, Vec2 max) {
     b2AABB aabb;
     aabb.lowerBound = a;
     aabb.upperBound = b;
-    rays_.Prime(*world_, aabb);
+    rays_.Prime(*world_, ground_, aabb);
+    primedTriggers_ = queriesHitTriggers;
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask, bool includeTriggers) {

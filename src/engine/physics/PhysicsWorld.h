@@ -237,6 +237,7 @@ private:
     // Shared searches of Box2D's tree for rays cast close together; every call below that can change
     // the tree (a step, fixtures made or taken away, bodies moved, retyped or taken away) forgets it.
     RayCache rays_;
+    bool primedTriggers_ = false;  // whether the box the ray cache holds brought back triggers too
     int parkedCount_ = 0;
     size_t treeRoom_ = 0;  // what the tree's pool holds without growing
     std::vector<int32_t> treeGrowth_;
