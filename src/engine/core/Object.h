@@ -29,6 +29,28 @@ private:
     uint32_t generation_;
 };
 
+namespace detail {
+/// The handle table: a slot per live object, and the slots free for the next one. Constant
+/// initialised, so objects made before `main` find it ready.
+struct HandleSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct HandleTable {
+    std::vector<HandleSlot> slots;
+    std::vector<uint32_t> freeList;
+};
+inline HandleTable handles;
+}  // namespace detail
+
+// Inline: every `Ref` goes through it, many times a frame.
+inline Object* Object::Resolve(uint32_t index, uint32_t generation) {
+    const std::vector<detail::HandleSlot>& slots = detail::handles.slots;
+    if (index >= slots.size()) return nullptr;
+    const detail::HandleSlot& s = slots[index];
+    return s.generation == generation ? s.object : nullptr;
+}
+
 /// A weak, generation-checked handle. Tests false once its target is destroyed.
 /// Copyable, trivially cheap; never owns.
 template <class T>

@@ -181,6 +181,8 @@ PhysicsWorld::PhysicsWorld()
     overlaps_.reserve(kReserve);
     kinematic_.reserve(kReserve);
     ReserveParking();
+    // The parked tree's room for what the lists hold, made now rather than in the first step.
+    GrowParkedTree();
     int layer = Layers::NameToLayer("Ignore Raycast");
     ignoreRaycastLayer_ = layer >= 0 ? layer : 2;
 }
