@@ -181,8 +181,6 @@ PhysicsWorld::PhysicsWorld()
     overlaps_.reserve(kReserve);
     kinematic_.reserve(kReserve);
     ReserveParking();
-    // The parked tree's room for what the lists hold, made now rather than in the first step.
-    GrowParkedTree();
     int layer = Layers::NameToLayer("Ignore Raycast");
     ignoreRaycastLayer_ = layer >= 0 ? layer : 2;
 }
@@ -255,6 +253,7 @@ void PhysicsWorld::ReserveParking() {
     unparked_.reserve(bodies);
     holdsMoved_.reserve(bodies);
     reach_.reserve(2 * bodies);
+    GrowParkedTree();  // as the lists grow while a level loads, not in its first step
 }
 
 void PhysicsWorld::GrowParkedTree() {
