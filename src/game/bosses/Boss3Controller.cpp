@@ -93,8 +93,7 @@ void Boss3Controller::Raycasts() {
     const engine::Vec2 p = transform().position().xy();
     leftDown = {p.x - kFootSpread, p.y - kFootDrop};
     rightDown = {p.x + kFootSpread, p.y - kFootDrop};
-    leftDownHit = engine::Physics2D::Raycast(leftDown, {0, -1}, raycastsLenght);
-    rightDownHit = engine::Physics2D::Raycast(rightDown, {0, -1}, raycastsLenght);
+    WalkerSupport::DownRays(leftDown, rightDown, raycastsLenght, leftDownHit, rightDownHit);
     touchFloor = WalkerSupport::BothOnFloor(leftDownHit, rightDownHit);
 }
 

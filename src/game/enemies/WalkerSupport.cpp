@@ -28,7 +28,12 @@ void WalkerSupport::FootRays(const engine::Transform& body, float length, engine
                              engine::Vec2& rightOrigin, engine::RaycastHit2D& leftHit,
                              engine::RaycastHit2D& rightHit) {
     FootOrigins(body, leftOrigin, rightOrigin);
-    // Both rays share one search of the physics world (a little wider than they reach).
+    DownRays(leftOrigin, rightOrigin, length, leftHit, rightHit);
+}
+
+void WalkerSupport::DownRays(engine::Vec2 leftOrigin, engine::Vec2 rightOrigin, float length,
+                             engine::RaycastHit2D& leftHit, engine::RaycastHit2D& rightHit) {
+    // Both rays share one look at the physics world (a little wider than they reach).
     const engine::Vec2 pad{1, 1};
     engine::Physics2D::PrepareRaycasts(
         engine::Vec2{std::min(leftOrigin.x, rightOrigin.x), std::min(leftOrigin.y, rightOrigin.y) - length} -

@@ -28,6 +28,10 @@ public:
     static void FootRays(const engine::Transform& body, float length, engine::Vec2& leftOrigin,
                          engine::Vec2& rightOrigin, engine::RaycastHit2D& leftHit,
                          engine::RaycastHit2D& rightHit);
+    /// Casts two rays straight down over `length` from the given origins, sharing one look at what
+    /// lies around them.
+    static void DownRays(engine::Vec2 leftOrigin, engine::Vec2 rightOrigin, float length,
+                         engine::RaycastHit2D& leftHit, engine::RaycastHit2D& rightHit);
     /// Both rays stand on ground tagged "Floor".
     static bool BothOnFloor(const engine::RaycastHit2D& leftHit, const engine::RaycastHit2D& rightHit);
 };
