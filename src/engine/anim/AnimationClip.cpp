@@ -1,13 +1,56 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "engine/anim/AnimJson.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
 
 using animjson::Json;
+
+namespace {
+
+// The remainder by subtraction. A float length has at most 24 significant bits, so for a whole
+// number of passes n below 2^29 the product n * length has at most 53 and is exact in a double;
+// the remainder time - n * length is exactly representable when n is the true quotient (it is
+// the very value fmod returns), so the subtraction gives it exactly. The quotient from the
+// division can be one off near a multiple; the sign and the size of the first try tell, and
+// the next try is exact again.
+double LoopTimeBySubtraction(double time, float length) {
+    const double len = length;
+    if (!(time >= 0) || !(len > 0)) return std::fmod(time, len);  // negative, NaN, no length
+    if (time < len) return time;
+    const double quotient = time / len;
+    if (!(quotient < 0x1p29)) return std::fmod(time, len);  // huge (or infinite) times
+    auto n = static_cast<int64_t>(quotient);
+    double r = time - static_cast<double>(n) * len;
+    if (r < 0)
+        r = time - static_cast<double>(n - 1) * len;
+    else if (r >= len)
+        r = time - static_cast<double>(n + 1) * len;
+    return r;
+}
+
+}  // namespace
+
+double AnimationClip::LoopTime(double time, float length) {
+    const double r = LoopTimeBySubtraction(time, length);
+#ifndef NDEBUG
+    // Checked against the library on every call in the debug builds (the sanitizer suite plays
+    // every recorded run).
+    if (std::bit_cast<uint64_t>(r) != std::bit_cast<uint64_t>(std::fmod(time, static_cast<double>(length)))) {
+        Log::Error("animation: a clip's loop time differs from fmod");
+        std::abort();
+    }
+#endif
+    return r;
+}
 
 float AnimationClip::Track::Evaluate(float time) const {
     if (keys.empty()) return 0;
