@@ -16,25 +16,21 @@ using animjson::Json;
 
 namespace {
 
-// The remainder by subtraction. A float length has at most 24 significant bits, so for a whole
-// number of passes n below 2^29 the product n * length has at most 53 and is exact in a double;
-// the remainder time - n * length is exactly representable when n is the true quotient (it is
-// the very value fmod returns), so the subtraction gives it exactly. The quotient from the
-// division can be one off near a multiple; the sign and the size of the first try tell, and
-// the next try is exact again.
+// The remainder by subtraction, exact for the times a game reaches. Let N be the true number
+// of whole passes in `time` (1 <= N < 2^29 here). A float length has at most 24 significant
+// bits, so k * length is exact in a double for every whole k <= 2^29. The division is rounded
+// correctly and so keeps order: it gives at least N (N is a double), and less than N + 1 (time
+// is at least one ulp below (N + 1) * length, which puts the true quotient more than half an ulp
+// below N + 1). Its whole part is N. Then N * length is exact, and time - N * length is exact
+// too: the difference is what fmod returns, a double.
 double LoopTimeBySubtraction(double time, float length) {
     const double len = length;
     if (!(time >= 0) || !(len > 0)) return std::fmod(time, len);  // negative, NaN, no length
     if (time < len) return time;
     const double quotient = time / len;
     if (!(quotient < 0x1p29)) return std::fmod(time, len);  // huge (or infinite) times
-    auto n = static_cast<int64_t>(quotient);
-    double r = time - static_cast<double>(n) * len;
-    if (r < 0)
-        r = time - static_cast<double>(n - 1) * len;
-    else if (r >= len)
-        r = time - static_cast<double>(n + 1) * len;
-    return r;
+    const auto passes = static_cast<int64_t>(quotient);
+    return time - static_cast<double>(passes) * len;
 }
 
 }  // namespace
