@@ -26,6 +26,26 @@ public:
         std::function<void(Component& component, float value)> setFloat;
         /// Writes a sprite key (Kind::Sprite); the sprite may be null (a key that clears the picture).
         std::function<void(Component& component, const Sprite* sprite)> setSprite;
+        /// The same writes as plain functions, which a running animator calls in place of the
+        /// above when set (the engine's own properties, written every frame). Registering a
+        /// property without them leaves them null.
+        void (*writeFloat)(Component& component, float value) = nullptr;
+        void (*writeSprite)(Component& component, const Sprite* sprite) = nullptr;
+
+        /// Writes `value` through `writeFloat`, or `setFloat` without it.
+        void WriteFloat(Component& component, float value) const {
+            if (writeFloat)
+                writeFloat(component, value);
+            else
+                setFloat(component, value);
+        }
+        /// Writes `sprite` through `writeSprite`, or `setSprite` without it.
+        void WriteSprite(Component& component, const Sprite* sprite) const {
+            if (writeSprite)
+                writeSprite(component, sprite);
+            else
+                setSprite(component, sprite);
+        }
     };
 
     /// Adds the property `name`, or replaces its behaviour (pointers returned by `Find` stay valid).

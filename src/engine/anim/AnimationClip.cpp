@@ -1,13 +1,52 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "engine/anim/AnimJson.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
 
 using animjson::Json;
+
+namespace {
+
+// The remainder by subtraction, exact for the times a game reaches. Let N be the true number
+// of whole passes in `time` (1 <= N < 2^29 here). A float length has at most 24 significant
+// bits, so k * length is exact in a double for every whole k <= 2^29. The division is rounded
+// correctly and so keeps order: it gives at least N (N is a double), and less than N + 1 (time
+// is at least one ulp below (N + 1) * length, which puts the true quotient more than half an ulp
+// below N + 1). Its whole part is N. Then N * length is exact, and time - N * length is exact
+// too: the difference is what fmod returns, a double.
+double LoopTimeBySubtraction(double time, float length) {
+    const double len = length;
+    if (!(time >= 0) || !(len > 0)) return std::fmod(time, len);  // negative, NaN, no length
+    if (time < len) return time;
+    const double quotient = time / len;
+    if (!(quotient < 0x1p29)) return std::fmod(time, len);  // huge (or infinite) times
+    const auto passes = static_cast<int64_t>(quotient);
+    return time - static_cast<double>(passes) * len;
+}
+
+}  // namespace
+
+double AnimationClip::LoopTime(double time, float length) {
+    const double r = LoopTimeBySubtraction(time, length);
+#ifndef NDEBUG
+    // Checked against the library on every call in the debug builds (the sanitizer suite plays
+    // every recorded run).
+    if (std::bit_cast<uint64_t>(r) != std::bit_cast<uint64_t>(std::fmod(time, static_cast<double>(length)))) {
+        Log::Error("animation: a clip's loop time differs from fmod");
+        std::abort();
+    }
+#endif
+    return r;
+}
 
 float AnimationClip::Track::Evaluate(float time) const {
     if (keys.empty()) return 0;

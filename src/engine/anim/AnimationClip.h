@@ -46,6 +46,11 @@ public:
         CallArgument argument;
     };
 
+    /// Where `time` seconds fall within one pass of a looping clip `length` seconds long: exactly
+    /// std::fmod(time, length), bit for bit, for every input, without the library call for the
+    /// times a game reaches (not negative, under 2^29 passes).
+    static double LoopTime(double time, float length);
+
     const std::string& name() const { return name_; }
     /// Seconds; always greater than 0.
     float length() const { return length_; }

@@ -422,16 +422,19 @@ void Animator::ApplyTracksAt(double time) const {
     if (bindingsStale_) ResolveBindings();
     const auto& s = *current();
     if (!s.clip) return;
-    double len = s.clip->length();
-    auto t = static_cast<float>(s.loop ? std::fmod(time, len) : std::min(time, len));
+    const float length = s.clip->length();
+    auto t = static_cast<float>(s.loop ? AnimationClip::LoopTime(time, length)
+                                       : std::min(time, static_cast<double>(length)));
     const auto& tracks = s.clip->tracks();
-    for (size_t i = 0; i < tracks.size(); ++i) {
+    const size_t n = tracks.size();  // a clip never changes
+    for (size_t i = 0; i < n; ++i) {
         Component* c = bindings_[i].get();
         if (!c) continue;
-        if (tracks[i].isSprite())
-            tracks[i].binding->setSprite(*c, tracks[i].SpriteAt(t));
+        const AnimationClip::Track& track = tracks[i];
+        if (track.isSprite())
+            track.binding->WriteSprite(*c, track.SpriteAt(t));
         else
-            tracks[i].binding->setFloat(*c, tracks[i].Evaluate(t));
+            track.binding->WriteFloat(*c, track.Evaluate(t));
     }
 }
 

@@ -104,10 +104,10 @@ void AnimatorSystem::SetWalked(int slot, bool on) {
 bool AnimatorSystem::MaySleep(const Animator& a) const {
     // The pass would only add the frame's time to such an animator until a parameter or its
     // state is set, its object moves or the view comes near: a quiet state with nothing changed
-    // since its last pass, left undrawn far from the view.
-    return a.isActiveAndEnabled() && !a.destroyRequested() && a.bound_ &&
-           a.bound_ == a.runtimeAnimatorController && a.quiet_ && !a.changed_ && !a.firstStep_ &&
-           a.tracksPending_ && !a.bindingsStale_;
+    // since its last pass, left undrawn far from the view. The pass asks this of every animator it
+    // runs: what rules out the ones near the view (their curves were written) is tested first.
+    return a.tracksPending_ && a.quiet_ && !a.changed_ && !a.firstStep_ && !a.bindingsStale_ && a.bound_ &&
+           a.bound_ == a.runtimeAnimatorController && !a.destroyRequested() && a.isActiveAndEnabled();
 }
 
 void AnimatorSystem::Sleep(Animator& a) {

@@ -502,6 +502,29 @@ TEST_F(AnimatorCurveTest, BindingHookTakesNewProperties) {
     EXPECT_NEAR(g->level, 0.3f, 1e-4);
 }
 
+TEST_F(AnimatorCurveTest, ReplacedEnginePropertyWritesThroughTheReplacement) {
+    // The engine's own properties write through plain functions; a module that replaces one by
+    // name must get its own behaviour, not the engine's plain writer.
+    const char* name = "SpriteRenderer.color.g";
+    const AnimationBindings::Property engineOwn = *AnimationBindings::Find(name);
+    AnimationBindings::Property doubled;
+    doubled.find = engineOwn.find;
+    doubled.setFloat = [](Component& c, float v) { static_cast<SpriteRenderer&>(c).color.g = 2 * v; };
+    AnimationBindings::Register(name, doubled);
+    auto c = Ctl(R"({
+      "states": [{"name": "S", "clip": {"length": 1, "curves": [
+        {"property": "SpriteRenderer.color.g", "keys": [{"time": 0, "value": 0.25}, {"time": 1, "value": 0.25}]}]}}]
+    })");
+    Animator* a = MakeAnimator(c);
+    auto* sr = a->gameObject().AddComponent<SpriteRenderer>();
+    Frames(1);
+    EXPECT_EQ(sr->color.g, 0.5f);
+    AnimationBindings::Register(name, engineOwn);  // the engine's again, plain writer and all
+    a->Play("S");
+    Frames(1);
+    EXPECT_EQ(sr->color.g, 0.25f);
+}
+
 }  // namespace
 
 // ---- far from the view ---------------------------------------------------------------------------
