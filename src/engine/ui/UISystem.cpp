@@ -222,7 +222,10 @@ void UISystem::RaycastAll(Vec2 pixels, std::vector<Graphic*>& results) {
 }
 
 Button* UISystem::ButtonAt(Vec2 pixels) {
-    Graphic* g = Raycast(pixels);
+    return ButtonAbove(Raycast(pixels));
+}
+
+Button* UISystem::ButtonAbove(const Graphic* g) {
     if (!g) return nullptr;
     for (Transform* t = &g->transform(); t; t = t->parent()) {
         for (auto& c : t->gameObject().components()) {

@@ -78,6 +78,9 @@ public:
     /// The button that a press at `pixels` goes to: the first enabled Button on the topmost raycast
     /// target's object or above it; null if none (also when the target belongs to no button).
     Button* ButtonAt(Vec2 pixels);
+    /// The button that a press on `target` goes to: the first enabled Button on its object or above
+    /// it; null if none (also when `target` is null).
+    static Button* ButtonAbove(const Graphic* target);
     /// The event system in charge, or null.
     EventSystem* eventSystem() const { return eventSystems_.empty() ? nullptr : eventSystems_.front(); }
     /// The enabled focus scopes, in order of enabling.
