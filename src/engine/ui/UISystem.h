@@ -132,10 +132,12 @@ private:
     static void Walk(GameObject& obj, const UILayout::Node& node, const Canvas& canvas, F& visit) {
         visit(obj, node, canvas);
         const std::vector<Transform*>& children = obj.transform().children();
+        if (children.empty()) return;
+        const bool clips = UILayout::ClipsChildren(obj);  // once for all the children
         for (size_t i = 0; i < children.size(); ++i) {
             GameObject& child = children[i]->gameObject();
             if (!child.activeInHierarchy() || child.destroyRequested()) continue;
-            Walk(child, UILayout::Child(node, child), canvas, visit);
+            Walk(child, UILayout::Child(node, child, clips), canvas, visit);
         }
     }
     template <class F>
