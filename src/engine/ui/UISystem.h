@@ -47,7 +47,7 @@ struct UIDrawItem {
 };
 
 /// The engine's interface system: knows the enabled canvases and event systems, lays out the
-/// interface for the current screen on demand (nothing is cached, nothing allocated per frame),
+/// interface for the current screen on demand (no layout is cached, nothing allocated per frame),
 /// answers pointer hit tests, feeds the pointer to the event system in charge (EarlyUpdate) and
 /// lists what to draw. Created by the engine on first use (`Engine::GetSystem<UISystem>()`).
 class UISystem final : public EngineSystem {
