@@ -18,7 +18,7 @@ class Scene;
 class GameObject final : public Object {
 public:
     /// Bumped by every change that can alter what a search over the live objects finds: an object
-    /// made, destroyed, switched on or off or moved to another scene, a component added or removed,
+    /// made, destroyed, switched on or off, moved to another parent or scene, a component added or removed,
     /// a scene swapped in (see `FindObjectOfType`). Any thread.
     static uint64_t structureVersion() { return structureVersion_.load(std::memory_order_relaxed); }
     static void StructureChanged() { structureVersion_.fetch_add(1, std::memory_order_relaxed); }

@@ -172,6 +172,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     Changed();
+    GameObject::StructureChanged();  // a search up or down the hierarchy may find another answer
     gameObject().OnParentChanged();
 }
 

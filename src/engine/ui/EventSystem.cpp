@@ -101,11 +101,15 @@ ScrollRect* EventSystem::PanelScrollRect(FocusScope& scope) {
 
 void EventSystem::ProcessPointer(UISystem& ui, Input& input) {
     Vec2 p = input.pointerPosition();
+    // A press looks once for what lies under it: the button it goes to and the scroll view it may
+    // drag are both found from that.
+    Graphic* pressedOn = nullptr;
     if (input.pointerPressed()) {
-        pressed_ = ui.ButtonAt(p);
+        pressedOn = ui.Raycast(p);
+        pressed_ = UISystem::ButtonAbove(pressedOn);
         if (!IsKeyTap(p)) focusVisible_ = false;
     }
-    ProcessScrolling(ui, input);
+    ProcessScrolling(ui, input, pressedOn);
     if (input.pointerReleased()) {
         Button* b = pressed_.get();
         pressed_.reset();
@@ -117,11 +121,10 @@ void EventSystem::ProcessPointer(UISystem& ui, Input& input) {
     ProcessKeys(ui, input);
 }
 
-void EventSystem::ProcessScrolling(UISystem& ui, const Input& input) {
+void EventSystem::ProcessScrolling(UISystem& ui, const Input& input, Graphic* pressedOn) {
     const Vec2 p = input.pointerPosition();
     if (input.pointerPressed() && !IsKeyTap(p)) {
-        Graphic* g = ui.Raycast(p);
-        dragging_ = ScrollRectAbove(g ? &g->gameObject() : nullptr);
+        dragging_ = ScrollRectAbove(pressedOn ? &pressedOn->gameObject() : nullptr);
         dragStart_ = dragFrom_ = p;
         dragTravel_ = 0;
     } else if (ScrollRect* s = dragging_.get(); s && input.pointerHeld()) {

@@ -71,7 +71,8 @@ private:
         Rect rect;
     };
     void ProcessPointer(UISystem& ui, Input& input);
-    void ProcessScrolling(UISystem& ui, const Input& input);
+    /// `pressedOn`: the raycast target under this frame's pointer press (null without a press).
+    void ProcessScrolling(UISystem& ui, const Input& input, Graphic* pressedOn);
     void ProcessKeys(UISystem& ui, Input& input);
     FocusScope* FindOpenScope(UISystem& ui) const;
     /// The focusable buttons of `scope`, in draw order, into `candidates_`.

@@ -22,19 +22,21 @@ Rect UILayout::Node::PixelRect() const {
 }
 
 void UILayout::ApplyGroups(Node& node, const GameObject& obj) {
-    for (auto& c : obj.components()) {
-        const CanvasGroup* g = As<CanvasGroup>(c.get());
-        if (!g || !g->enabled() || g->destroyRequested()) continue;
-        float a = std::clamp(g->alpha, 0.0f, 1.0f);
-        if (g->ignoreParentGroups) {
-            node.alpha = a;
-            node.interactable = g->interactable;
-            node.blocksRaycasts = g->blocksRaycasts;
-        } else {
-            node.alpha *= a;
-            node.interactable = node.interactable && g->interactable;
-            node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
-        }
+    for (auto& c : obj.components())
+        if (const CanvasGroup* g = As<CanvasGroup>(c.get())) ApplyGroup(node, *g);
+}
+
+void UILayout::ApplyGroup(Node& node, const CanvasGroup& g) {
+    if (!g.enabled() || g.destroyRequested()) return;
+    float a = std::clamp(g.alpha, 0.0f, 1.0f);
+    if (g.ignoreParentGroups) {
+        node.alpha = a;
+        node.interactable = g.interactable;
+        node.blocksRaycasts = g.blocksRaycasts;
+    } else {
+        node.alpha *= a;
+        node.interactable = node.interactable && g.interactable;
+        node.blocksRaycasts = node.blocksRaycasts && g.blocksRaycasts;
     }
 }
 
@@ -60,19 +62,40 @@ UILayout::Node UILayout::Root(const GameObject& canvasObject) {
     return n;
 }
 
+bool UILayout::ClipsChildren(const GameObject& obj) {
+    const RectMask2D* mask = Find<RectMask2D>(obj);
+    return mask && mask->enabled();
+}
+
 UILayout::Node UILayout::Child(const Node& parent, const GameObject& child) {
+    const Transform* up = child.transform().parent();
+    return Child(parent, child, up && ClipsChildren(up->gameObject()));
+}
+
+UILayout::Node UILayout::Child(const Node& parent, const GameObject& child, bool parentClips) {
     Node n = parent;
     // A mask on the parent clips this object and everything below it to the parent's rectangle.
-    if (const Transform* up = child.transform().parent()) {
-        if (const RectMask2D* mask = Find<RectMask2D>(up->gameObject()); mask && mask->enabled()) {
-            const Rect r = parent.PixelRect();
-            n.clip = parent.clipped ? Intersect(parent.clip, r) : r;
-            n.clipped = true;
+    if (parentClips) {
+        const Rect r = parent.PixelRect();
+        n.clip = parent.clipped ? Intersect(parent.clip, r) : r;
+        n.clipped = true;
+    }
+    // One look at each component finds the first RectTransform and applies the canvas groups in
+    // order (the layout runs on every object of a walk).
+    const RectTransform* rt = nullptr;
+    for (auto& c : child.components()) {
+        Component* comp = c.get();
+        if (!comp) continue;
+        const std::type_info& type = typeid(*comp);
+        if (!rt && type == typeid(RectTransform)) {
+            if (!comp->destroyRequested()) rt = static_cast<const RectTransform*>(comp);
+        } else if (type == typeid(CanvasGroup)) {
+            ApplyGroup(n, *static_cast<const CanvasGroup*>(comp));
         }
     }
     const Rect& p = parent.rect;
     Vec2 pivotPos{p.x + p.width * 0.5f, p.y + p.height * 0.5f};
-    if (const RectTransform* rt = Find<RectTransform>(child)) {
+    if (rt) {
         Vec2 aMin{p.x + rt->anchorMin.x * p.width, p.y + rt->anchorMin.y * p.height};
         Vec2 aMax{p.x + rt->anchorMax.x * p.width, p.y + rt->anchorMax.y * p.height};
         Vec2 size{std::max(0.0f, aMax.x - aMin.x + rt->sizeDelta.x),
@@ -86,7 +109,6 @@ UILayout::Node UILayout::Child(const Node& parent, const GameObject& child) {
     n.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
     n.offset = {parent.offset.x + parent.scale.x * pivotPos.x * (1 - ls.x),
                 parent.offset.y + parent.scale.y * pivotPos.y * (1 - ls.y)};
-    ApplyGroups(n, child);
     return n;
 }
 

@@ -8,6 +8,7 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 class Graphic;
 
 /// The layout pass of the interface: each object's rectangle from its parent's, plus the state its
@@ -40,6 +41,10 @@ public:
     static Node Root(const GameObject& canvasObject);
     /// The node of `child`, one level below the object whose node is `parent`.
     static Node Child(const Node& parent, const GameObject& child);
+    /// The same, for a walk that already knows whether `ClipsChildren` holds for the child's parent.
+    static Node Child(const Node& parent, const GameObject& child, bool parentClips);
+    /// True when the first RectMask2D on `obj` is enabled: it clips everything below `obj`.
+    static bool ClipsChildren(const GameObject& obj);
     /// The node of any object, laid out from its outermost canvas (or its root object) down.
     static Node Compute(const GameObject& obj);
     /// What the canvas groups make of `obj` (`alpha`, `interactable`, `blocksRaycasts`) as
@@ -72,6 +77,7 @@ public:
 
 private:
     static void ApplyGroups(Node& node, const GameObject& obj);
+    static void ApplyGroup(Node& node, const CanvasGroup& group);
 };
 
 }  // namespace engine

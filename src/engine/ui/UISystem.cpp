@@ -1,11 +1,15 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Graphic.h"
@@ -17,6 +21,7 @@ namespace engine {
 UISystem::UISystem() {
     canvases_.reserve(16);
     order_.reserve(16);
+    sortingOrders_.reserve(16);
     eventSystems_.reserve(4);
     scopes_.reserve(16);
 }
@@ -29,11 +34,14 @@ void UISystem::AddCanvas(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) != canvases_.end()) return;
     c.enableSequence_ = nextSequence_++;
     canvases_.push_back(&c);
+    ++registry_;
     if (order_.capacity() < canvases_.capacity()) order_.reserve(canvases_.capacity());
+    if (sortingOrders_.capacity() < canvases_.capacity()) sortingOrders_.reserve(canvases_.capacity());
 }
 void UISystem::RemoveCanvas(Canvas& c) {
     std::erase(canvases_, &c);
     std::erase(order_, &c);
+    ++registry_;
 }
 void UISystem::AddEventSystem(EventSystem& es) {
     if (std::find(eventSystems_.begin(), eventSystems_.end(), &es) == eventSystems_.end())
@@ -44,9 +52,11 @@ void UISystem::RemoveEventSystem(EventSystem& es) {
 }
 void UISystem::AddFocusScope(FocusScope& s) {
     if (std::find(scopes_.begin(), scopes_.end(), &s) == scopes_.end()) scopes_.push_back(&s);
+    ++registry_;
 }
 void UISystem::RemoveFocusScope(FocusScope& s) {
     std::erase(scopes_, &s);
+    ++registry_;
 }
 
 void UISystem::SortCanvases() {
@@ -57,7 +67,62 @@ void UISystem::SortCanvases() {
     });
 }
 
-FocusScope* UISystem::TopFocusScope(bool (*accept)(const FocusScope&, const UILayout::Node&)) {
+FocusScope* UISystem::TopFocusScope(ScopeFilter accept) {
+    if (TopScopeStillHolds(accept)) {
+#ifndef NDEBUG
+        // The kept answer must be the one a search of its own finds: checked on every frame in the
+        // debug builds (the sanitizer suite plays every recorded run).
+        FocusScope* const kept = topScope_.top;
+        if (FindTopFocusScope(accept) != kept) {
+            Log::Error("ui: the kept top focus scope is not the one a search finds");
+            std::abort();
+        }
+#endif
+        return topScope_.top;
+    }
+    return FindTopFocusScope(accept);
+}
+
+bool UISystem::TopScopeStillHolds(ScopeFilter accept) const {
+    const TopScopeMemo& m = topScope_;
+    // The counters first: while they hold, every pointer kept below is still alive.
+    if (!m.valid || m.accept != accept || m.activity != detail::activityChanges ||
+        m.structure != GameObject::structureVersion() || m.registry != registry_)
+        return false;
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        if (canvases_[i]->sortingOrder != sortingOrders_[i]) return false;
+    for (size_t i = 0; i < m.groupCount; ++i) {
+        const GroupState& g = m.groups[i];
+        if (std::bit_cast<uint32_t>(g.group->alpha) != std::bit_cast<uint32_t>(g.alpha) ||
+            g.group->interactable != g.interactable || g.group->blocksRaycasts != g.blocksRaycasts ||
+            g.group->ignoreParentGroups != g.ignoreParentGroups)
+            return false;
+    }
+    return true;
+}
+
+void UISystem::RecordGroups(const GameObject& obj, const Transform& root) {
+    // The groups that UILayout::Groups applies: every enabled one from the object up to the root.
+    TopScopeMemo& m = topScope_;
+    for (const Transform* t = &obj.transform();; t = t->parent()) {
+        for (auto& c : t->gameObject().components()) {
+            const CanvasGroup* g = UILayout::As<CanvasGroup>(c.get());
+            if (!g || !g->enabled() || g->destroyRequested()) continue;
+            if (m.groupCount == m.groups.size()) {
+                m.tooManyGroups = true;
+                return;
+            }
+            m.groups[m.groupCount++] = {g, g->alpha, g->interactable, g->blocksRaycasts,
+                                        g->ignoreParentGroups};
+        }
+        if (t == &root) return;
+    }
+}
+
+FocusScope* UISystem::FindTopFocusScope(ScopeFilter accept) {
+    TopScopeMemo& m = topScope_;
+    m.groupCount = 0;
+    m.tooManyGroups = false;
     SortCanvases();
     FocusScope* top = nullptr;
     size_t topCanvas = 0;
@@ -76,7 +141,9 @@ FocusScope* UISystem::TopFocusScope(bool (*accept)(const FocusScope&, const UILa
                 reached = false;
                 break;
             }
-        if (!reached || !accept(*s, UILayout::Groups(obj))) continue;
+        if (!reached) continue;
+        RecordGroups(obj, canvas->transform());
+        if (!accept(*s, UILayout::Groups(obj))) continue;
         const auto index = static_cast<size_t>(at - order_.begin());
         if (!top || index > topCanvas ||
             (index == topCanvas && WalkedBefore(&top->transform(), &obj.transform(), canvas->transform()))) {
@@ -84,6 +151,14 @@ FocusScope* UISystem::TopFocusScope(bool (*accept)(const FocusScope&, const UILa
             topCanvas = index;
         }
     }
+    sortingOrders_.clear();  // within the capacity reserved as the canvases came
+    for (const Canvas* c : canvases_) sortingOrders_.push_back(c->sortingOrder);
+    m.valid = !m.tooManyGroups;
+    m.accept = accept;
+    m.activity = detail::activityChanges;
+    m.structure = GameObject::structureVersion();
+    m.registry = registry_;
+    m.top = top;
     return top;
 }
 
@@ -147,7 +222,10 @@ void UISystem::RaycastAll(Vec2 pixels, std::vector<Graphic*>& results) {
 }
 
 Button* UISystem::ButtonAt(Vec2 pixels) {
-    Graphic* g = Raycast(pixels);
+    return ButtonAbove(Raycast(pixels));
+}
+
+Button* UISystem::ButtonAbove(const Graphic* g) {
     if (!g) return nullptr;
     for (Transform* t = &g->transform(); t; t = t->parent()) {
         for (auto& c : t->gameObject().components()) {

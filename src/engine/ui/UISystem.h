@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace engine {
 
 class Button;
 class Canvas;
+class CanvasGroup;
 class EventSystem;
 class FocusScope;
 class Graphic;
@@ -45,7 +47,7 @@ struct UIDrawItem {
 };
 
 /// The engine's interface system: knows the enabled canvases and event systems, lays out the
-/// interface for the current screen on demand (nothing is cached, nothing allocated per frame),
+/// interface for the current screen on demand (no layout is cached, nothing allocated per frame),
 /// answers pointer hit tests, feeds the pointer to the event system in charge (EarlyUpdate) and
 /// lists what to draw. Created by the engine on first use (`Engine::GetSystem<UISystem>()`).
 class UISystem final : public EngineSystem {
@@ -76,6 +78,9 @@ public:
     /// The button that a press at `pixels` goes to: the first enabled Button on the topmost raycast
     /// target's object or above it; null if none (also when the target belongs to no button).
     Button* ButtonAt(Vec2 pixels);
+    /// The button that a press on `target` goes to: the first enabled Button on its object or above
+    /// it; null if none (also when `target` is null).
+    static Button* ButtonAbove(const Graphic* target);
     /// The event system in charge, or null.
     EventSystem* eventSystem() const { return eventSystems_.empty() ? nullptr : eventSystems_.front(); }
     /// The enabled focus scopes, in order of enabling.
@@ -85,6 +90,10 @@ public:
     /// visits) and `accept(scope, node)` takes, the one the walk reaches last: the one drawn on
     /// top; null if none. Climbs from each enabled scope instead of walking every object. The node
     /// holds what the canvas groups make of the scope's object (`UILayout::Groups`), no rectangle.
+    /// `accept` may read only the scope's enabled flag and the node: the answer is kept until an
+    /// object's activity, a component's enabled flag, the objects or their hierarchy, the
+    /// registered canvases or scopes, a canvas's sorting order or a field of a canvas group that
+    /// the answer read change.
     FocusScope* TopFocusScope(bool (*accept)(const FocusScope&, const UILayout::Node&));
 
     /// Visits every active object of every enabled root canvas in draw order, with its layout node:
@@ -123,10 +132,12 @@ private:
     static void Walk(GameObject& obj, const UILayout::Node& node, const Canvas& canvas, F& visit) {
         visit(obj, node, canvas);
         const std::vector<Transform*>& children = obj.transform().children();
+        if (children.empty()) return;
+        const bool clips = UILayout::ClipsChildren(obj);  // once for all the children
         for (size_t i = 0; i < children.size(); ++i) {
             GameObject& child = children[i]->gameObject();
             if (!child.activeInHierarchy() || child.destroyRequested()) continue;
-            Walk(child, UILayout::Child(node, child), canvas, visit);
+            Walk(child, UILayout::Child(node, child, clips), canvas, visit);
         }
     }
     template <class F>
@@ -135,6 +146,33 @@ private:
     static bool IsDrawnRoot(const Canvas& c);
     static bool WalkedBefore(const Transform* a, const Transform* b, const Transform& root);
     static void AddFocusItem(const EventSystem& es, std::vector<UIDrawItem>& out);
+
+    using ScopeFilter = bool (*)(const FocusScope&, const UILayout::Node&);
+    // The plain search behind TopFocusScope; records what it read in `topScope_`.
+    FocusScope* FindTopFocusScope(ScopeFilter accept);
+    bool TopScopeStillHolds(ScopeFilter accept) const;
+    void RecordGroups(const GameObject& obj, const Transform& root);
+
+    // What the canvas groups on a scope's chain held when the top scope was found.
+    struct GroupState {
+        const CanvasGroup* group;
+        float alpha;
+        bool interactable, blocksRaycasts, ignoreParentGroups;
+    };
+    // The event system asks for the open scope every frame, though what decides it seldom
+    // changes: the answer is kept with the change counters and the fields it was found from.
+    struct TopScopeMemo {
+        bool valid = false;
+        ScopeFilter accept = nullptr;
+        uint64_t activity = 0, structure = 0, registry = 0;
+        FocusScope* top = nullptr;
+        size_t groupCount = 0;
+        bool tooManyGroups = false;
+        std::array<GroupState, 32> groups{};
+    };
+    TopScopeMemo topScope_;
+    std::vector<int> sortingOrders_;  // of `canvases_` when `topScope_` was found
+    uint64_t registry_ = 0;           // bumped by every canvas or scope added or removed
 
     std::vector<Canvas*> canvases_;  // enabled, in order of enabling
     std::vector<Canvas*> order_;     // draw order, rebuilt in place for each walk

@@ -236,6 +236,102 @@ TEST(FocusDrawOrder, TheOpenPanelIsTheOneDrawnLast) {
     }
 }
 
+// The open panel is looked for once and kept while nothing it depends on changes: every change
+// below, made between two frames, must still move the keys to the right panel.
+TEST(FocusDrawOrder, TheOpenPanelFollowsEveryChangeBetweenFrames) {
+    using Scopes = std::vector<FocusScope*>;
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Scopes&)> build, change;
+        int before, after;  // index into the scopes made, -1: none is open
+    };
+    auto box = [](Engine& e, const char* name, GameObject* parent) {
+        return MakeBox(e, name, parent, {0, 0, 400, 300});
+    };
+    // A panel "Below", then "Above" (a later sibling, with a group) holding the panel "InAbove".
+    auto stacked = [&](Engine& e, Scopes& s, float aboveAlpha) {
+        GameObject* canvas = MakeCanvas(e, "Canvas");
+        s.push_back(box(e, "Below", canvas)->AddComponent<FocusScope>());
+        GameObject* above = box(e, "Above", canvas);
+        above->AddComponent<CanvasGroup>()->alpha = aboveAlpha;
+        s.push_back(box(e, "InAbove", above)->AddComponent<FocusScope>());
+    };
+    auto aboveGroup = [](Scopes& s) {
+        return s[1]->transform().parent()->gameObject().GetComponent<CanvasGroup>();
+    };
+    const Case cases[] = {
+        {"AFadedPanelOpensWhenItsGroupShowsIt", [&](Engine& e, Scopes& s) { stacked(e, s, 0); },
+         [&](Engine&, Scopes& s) { aboveGroup(s)->alpha = 1; }, 0, 1},
+        {"APanelClosesWhenItsGroupLocksIt", [&](Engine& e, Scopes& s) { stacked(e, s, 1); },
+         [&](Engine&, Scopes& s) { aboveGroup(s)->interactable = false; }, 1, 0},
+        {"AGroupThatIgnoresItsParentsShowsAPanelInAFadedOne",
+         [&](Engine& e, Scopes& s) {
+             stacked(e, s, 0);
+             s[1]->gameObject().AddComponent<CanvasGroup>();
+         },
+         [&](Engine&, Scopes& s) {
+             s[1]->gameObject().GetComponent<CanvasGroup>()->ignoreParentGroups = true;
+         },
+         0, 1},
+        {"ASwitchedOffGroupFadesNoLonger", [&](Engine& e, Scopes& s) { stacked(e, s, 0); },
+         [&](Engine&, Scopes& s) { aboveGroup(s)->SetEnabled(false); }, 0, 1},
+        {"AnAddedGroupFadesThePanel", [&](Engine& e, Scopes& s) { stacked(e, s, 1); },
+         [&](Engine&, Scopes& s) { s[1]->gameObject().AddComponent<CanvasGroup>()->alpha = 0; }, 1, 0},
+        {"ADeactivatedPanelIsNoLongerOpen", [&](Engine& e, Scopes& s) { stacked(e, s, 1); },
+         [&](Engine&, Scopes& s) { s[1]->transform().parent()->gameObject().SetActive(false); }, 1, 0},
+        {"ASwitchedOffPanelIsNoLongerOpen", [&](Engine& e, Scopes& s) { stacked(e, s, 1); },
+         [&](Engine&, Scopes& s) { s[1]->SetEnabled(false); }, 1, 0},
+        {"ADestroyedPanelIsNoLongerOpen", [&](Engine& e, Scopes& s) { stacked(e, s, 1); },
+         [&](Engine&, Scopes& s) { Destroy(&s[1]->gameObject()); }, 1, 0},
+        {"APanelAddedOnTopOpens", [&](Engine& e, Scopes& s) { stacked(e, s, 1); },
+         [&](Engine& e, Scopes& s) {
+             s.push_back(
+                 box(e, "Later", &s[0]->transform().parent()->gameObject())->AddComponent<FocusScope>());
+         },
+         1, 2},
+        {"ARaisedSortingOrderPutsItsCanvasOnTop",
+         [&](Engine& e, Scopes& s) {
+             s.push_back(box(e, "Top", MakeCanvas(e, "Over", 1))->AddComponent<FocusScope>());
+             s.push_back(box(e, "Base", MakeCanvas(e, "Under", 0))->AddComponent<FocusScope>());
+         },
+         [&](Engine&, Scopes& s) {
+             s[1]->transform().parent()->gameObject().GetComponent<Canvas>()->sortingOrder = 2;
+         },
+         0, 1},
+        {"APanelMovedUnderALaterOneIsDrawnOverIt",
+         [&](Engine& e, Scopes& s) {
+             GameObject* canvas = MakeCanvas(e, "Canvas");
+             s.push_back(box(e, "First", canvas)->AddComponent<FocusScope>());
+             s.push_back(box(e, "Second", canvas)->AddComponent<FocusScope>());
+         },
+         [&](Engine&, Scopes& s) { s[0]->transform().SetParent(&s[1]->transform(), false); }, 1, 0},
+        {"APanelMovedOutOfItsCanvasIsNoLongerOpen",
+         [&](Engine& e, Scopes& s) {
+             GameObject* canvas = MakeCanvas(e, "Canvas");
+             s.push_back(box(e, "First", canvas)->AddComponent<FocusScope>());
+             s.push_back(box(e, "Second", canvas)->AddComponent<FocusScope>());
+         },
+         [&](Engine&, Scopes& s) { s[1]->transform().SetParent(nullptr, false); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        ScreenGuard screen{1000, 500};
+        e.activeScene().CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+        Scopes scopes;
+        c.build(e, scopes);
+        e.RunFrame(1.0f / 60);
+        e.RunFrame(1.0f / 60);
+        ASSERT_EQ(EventSystem::current()->openScope(), scopes[static_cast<size_t>(c.before)]);
+        c.change(e, scopes);
+        // Two frames: a destroyed panel goes at the end of the first.
+        e.RunFrame(1.0f / 60);
+        e.RunFrame(1.0f / 60);
+        EXPECT_EQ(EventSystem::current()->openScope(),
+                  c.after < 0 ? nullptr : scopes[static_cast<size_t>(c.after)]);
+    }
+}
+
 // A panel whose group forbids interaction (a screen change under way) or that cannot be seen is
 // not open: no key reaches it.
 TEST_F(FocusTest, AHiddenOrLockedPanelIsNotOpen) {

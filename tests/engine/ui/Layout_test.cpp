@@ -2,7 +2,9 @@
 
 #include "UiTestSupport.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/UILayout.h"
+#include "engine/ui/UISystem.h"
 
 using namespace engine;
 using ui_test::MakeCanvas;
@@ -242,4 +244,60 @@ TEST(UiLayout, GroupsAloneAgreeWithTheWholeLayout) {
     EXPECT_FALSE(UILayout::Groups(*row).interactable);
     EXPECT_TRUE(UILayout::Groups(*own).interactable);
     EXPECT_FLOAT_EQ(UILayout::Groups(*second).alpha, 0.9f * 0.25f);
+}
+
+// A walk over the interface lays each object out exactly as Compute does from its canvas down,
+// whatever order an object's components come in: a group before its rectangle, a second rectangle
+// (the first counts), a mask that is switched off before one that is on (only the first counts).
+TEST(UiLayout, AWalkLaysEveryObjectOutAsComputeDoes) {
+    Engine e;
+    ScreenGuard guard(1000, 500);
+    GameObject* canvas = MakeCanvas(e, "Canvas");
+    GameObject* panel = e.activeScene().CreateGameObject("Panel", &canvas->transform());
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    auto* panelRect = panel->AddComponent<RectTransform>();
+    panelRect->anchorMin = {0, 0};
+    panelRect->anchorMax = {1, 1};
+    panelRect->sizeDelta = {-100, -100};
+    panel->AddComponent<CanvasGroup>()->interactable = false;
+    auto* ignored = panel->AddComponent<RectTransform>();
+    ignored->sizeDelta = {1, 1};
+    GameObject* view = MakeRect(e, "View", panel, {0, 0}, {0, 0}, {50, 50}, {300, 200}, {0, 0});
+    view->AddComponent<RectMask2D>();
+    GameObject* across = MakeRect(e, "Across", view, {0, 0}, {0, 0}, {250, 150}, {100, 100}, {0, 0});
+    across->transform().SetLocalScale({2, 0.5f, 1});
+    GameObject* unmasked = MakeRect(e, "Unmasked", across, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    unmasked->AddComponent<RectMask2D>()->SetEnabled(false);
+    unmasked->AddComponent<RectMask2D>();
+    GameObject* deep = MakeRect(e, "Deep", unmasked, {0, 0}, {0, 0}, {-20, -20}, {10, 10}, {0, 0});
+    GameObject* bare = e.activeScene().CreateGameObject("Bare", &view->transform());
+
+    std::vector<std::string> walked;
+    e.GetSystem<UISystem>().ForEachNode([&](GameObject& obj, const UILayout::Node& n, const Canvas&) {
+        SCOPED_TRACE(obj.name());
+        walked.push_back(obj.name());
+        const UILayout::Node c = UILayout::Compute(obj);
+        EXPECT_EQ(n.rect, c.rect);
+        EXPECT_EQ(n.scale, c.scale);
+        EXPECT_EQ(n.offset, c.offset);
+        EXPECT_EQ(n.alpha, c.alpha);
+        EXPECT_EQ(n.interactable, c.interactable);
+        EXPECT_EQ(n.blocksRaycasts, c.blocksRaycasts);
+        EXPECT_EQ(n.clipped, c.clipped);
+        EXPECT_EQ(n.clip, c.clip);
+    });
+    EXPECT_EQ(walked,
+              (std::vector<std::string>{"Canvas", "Panel", "View", "Across", "Unmasked", "Deep", "Bare"}));
+
+    const UILayout::Node p = UILayout::Compute(*panel);
+    EXPECT_EQ(p.rect, (Rect{50, 50, 900, 400}));  // the first rectangle
+    EXPECT_EQ(p.alpha, 0.5f);
+    EXPECT_FALSE(p.interactable);
+    EXPECT_FALSE(UILayout::Compute(*view).clipped);
+    EXPECT_TRUE(UILayout::Compute(*across).clipped);
+    EXPECT_EQ(UILayout::Compute(*across).clip, (Rect{100, 100, 300, 200}));
+    EXPECT_EQ(UILayout::Compute(*bare).clip, (Rect{100, 100, 300, 200}));
+    const UILayout::Node d = UILayout::Compute(*deep);
+    EXPECT_EQ(d.clip, (Rect{100, 100, 300, 200}));  // the switched-off mask comes first
+    EXPECT_EQ(d.scale, (Vec2{2, 0.5f}));
 }
