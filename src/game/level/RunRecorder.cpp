@@ -109,8 +109,10 @@ bool RunRecorder::TapReplays() {
     // (nothing, or the same full-screen window) does there what it did here; a press on a button
     // elsewhere (pause, resume, continue) is kept as the panel key that does the same instead.
     if (!engine::EventSystem::current()) return true;
+    const engine::Vec2 at = engine::Input::Current().pointerPosition();
+    if (at == TapReplay::kTapPixels) return true;  // a replay's own tap
     auto& ui = engine::Engine::Current().GetSystem<engine::UISystem>();
-    return ui.Raycast(engine::Input::Current().pointerPosition()) == ui.Raycast(TapReplay::kTapPixels);
+    return ui.Raycast(at) == ui.Raycast(TapReplay::kTapPixels);
 }
 
 void RunRecorder::Update() {
