@@ -12,7 +12,6 @@
 // "separated" when the library could not have found the pair touching at any time of the sweep.
 #include "engine/physics/Box2DTimeOfImpact.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -25,96 +24,6 @@
 
 namespace engine::box2d_toi {
 namespace {
-
-// A proxy's outline over the sweep: when its body does not turn, every vertex moves on a straight
-// line (exact); when it does, it is bounded by a ball around the centre of mass, which moves on a
-// straight line too.
-struct Moving {
-    double cx[2], cy[2];  // centre of mass at the sweep's start and at tMax
-    bool turns;
-    double reach;  // when it turns: the farthest vertex from the centre of mass
-    int count;     // when it does not: the vertices around the centre of mass, turned
-    double wx[b2_maxPolygonVertices], wy[b2_maxPolygonVertices];
-};
-
-void Describe(const b2DistanceProxy& proxy, const b2Sweep& sweep, float tMax, Moving& m) {
-    m.cx[0] = sweep.c0.x;
-    m.cy[0] = sweep.c0.y;
-    const double t = tMax;
-    m.cx[1] = (1.0 - t) * sweep.c0.x + t * sweep.c.x;
-    m.cy[1] = (1.0 - t) * sweep.c0.y + t * sweep.c.y;
-    m.turns = sweep.a0 != sweep.a;
-    m.count = std::min(proxy.m_count, static_cast<int>(b2_maxPolygonVertices));
-    const double lx = sweep.localCenter.x, ly = sweep.localCenter.y;
-    if (m.turns) {
-        double most = 0;
-        for (int i = 0; i < m.count; ++i) {
-            const double dx = proxy.m_vertices[i].x - lx, dy = proxy.m_vertices[i].y - ly;
-            most = std::max(most, dx * dx + dy * dy);
-        }
-        m.reach = std::sqrt(most);
-        return;
-    }
-    m.reach = 0;
-    double c = 1, s = 0;  // most bodies that do not turn stand upright
-    if (sweep.a0 != 0) {
-        b2Sweep normal = sweep;
-        normal.Normalize();  // as the library does: the same angle, the same rotation
-        const b2Rot q(normal.a0);
-        c = q.c;
-        s = q.s;
-    }
-    for (int i = 0; i < m.count; ++i) {
-        const double vx = proxy.m_vertices[i].x - lx, vy = proxy.m_vertices[i].y - ly;
-        m.wx[i] = s == 0 ? vx : c * vx - s * vy;
-        m.wy[i] = s == 0 ? vy : s * vx + c * vy;
-    }
-}
-
-// The lowest and highest projection of the outline on the axis (nx, ny) at one end of the sweep.
-void Extent(const Moving& m, double nx, double ny, int end, double& lo, double& hi) {
-    const double centre = nx * m.cx[end] + ny * m.cy[end];
-    if (m.turns) {
-        lo = centre - m.reach;
-        hi = centre + m.reach;
-        return;
-    }
-    lo = DBL_MAX;
-    hi = -DBL_MAX;
-    for (int i = 0; i < m.count; ++i) {
-        const double p = centre + nx * m.wx[i] + ny * m.wy[i];
-        lo = std::min(lo, p);
-        hi = std::max(hi, p);
-    }
-}
-
-// The gap between the two outlines along the unit axis (nx, ny), the least over the sweep; below
-// zero when they overlap along it at some time. Along a fixed axis both outlines only slide (or stay
-// within their balls), so the gap on either side is a concave function of time, least at an end.
-double GapAlong(const Moving& a, const Moving& b, double nx, double ny) {
-    double alo[2], ahi[2], blo[2], bhi[2];
-    for (int end = 0; end < 2; ++end) {
-        Extent(a, nx, ny, end, alo[end], ahi[end]);
-        Extent(b, nx, ny, end, blo[end], bhi[end]);
-    }
-    const double ahead = std::min(blo[0] - ahi[0], blo[1] - ahi[1]);   // b beyond a along the axis
-    const double behind = std::min(alo[0] - bhi[0], alo[1] - bhi[1]);  // b before a
-    return std::max(ahead, behind);
-}
-
-// Calls `visit` with the unit edge normals of an outline that does not turn, until it returns true.
-template <typename Visit>
-bool EdgeNormals(const Moving& m, Visit&& visit) {
-    if (m.turns || m.count < 2) return false;
-    const int edges = m.count == 2 ? 1 : m.count;
-    for (int i = 0; i < edges; ++i) {
-        const int j = (i + 1) % m.count;
-        const double ex = m.wx[j] - m.wx[i], ey = m.wy[j] - m.wy[i];
-        const double len = std::sqrt(ex * ex + ey * ey);
-        if (len > 0 && visit(ey / len, -ex / len)) return true;
-    }
-    return false;
-}
 
 // The cheap first look: each outline's box around its centre of mass (exact for a body that stands
 // upright and does not turn, a ball around the centre for any other), sliding with the centre. Most
@@ -247,12 +156,11 @@ inline Quad RoughGap(const Rough& a, const Rough& b) {
 // The least gap that proves the pair apart: the library stops at a distance between the cores
 // (outlines without their skins) below target + tolerance, and it measures in floats, so the bound
 // keeps a margin for their rounding (and for this one's) that grows with the coordinates' size.
-template <typename Real>
-Real Needed(const b2DistanceProxy& pa, const b2DistanceProxy& pb, Real size) {
+float Needed(const b2DistanceProxy& pa, const b2DistanceProxy& pb, float size) {
     const float totalRadius = pa.m_radius + pb.m_radius;
-    const Real target = Max(b2_linearSlop, totalRadius - 3.0f * b2_linearSlop);
-    const Real tolerance = Real(0.25) * b2_linearSlop;
-    return target + tolerance + Real(0.05) * b2_linearSlop + Real(64) * FLT_EPSILON * size;
+    const float target = Max(b2_linearSlop, totalRadius - 3.0f * b2_linearSlop);
+    const float tolerance = 0.25f * b2_linearSlop;
+    return target + tolerance + 0.05f * b2_linearSlop + 64.0f * FLT_EPSILON * size;
 }
 
 // The pairs the boxes tell apart. Along y first: that is what decides for a body on the ground.
@@ -273,27 +181,6 @@ inline bool RoughlyApart(const b2TOIInput& input) {
     const float needed = Needed(pa, pb, size);
     const Quad gap = RoughGap(ra, rb);
     return gap[1] > needed || gap[0] > needed;
-}
-
-// Else the outlines themselves, turned as they stand, along the axes and their edge normals.
-[[gnu::noinline]] bool FinelyApart(const b2TOIInput& input) {
-    const b2DistanceProxy& pa = input.proxyA;
-    const b2DistanceProxy& pb = input.proxyB;
-    Moving a, b;
-    Describe(pa, input.sweepA, input.tMax, a);
-    Describe(pb, input.sweepB, input.tMax, b);
-    double size = a.reach + b.reach;
-    for (int end = 0; end < 2; ++end)
-        size = std::max(
-            {size, std::fabs(a.cx[end]), std::fabs(a.cy[end]), std::fabs(b.cx[end]), std::fabs(b.cy[end])});
-    const double needed = Needed(pa, pb, size);
-    auto apart = [&](double nx, double ny) { return GapAlong(a, b, nx, ny) > needed; };
-
-    if (apart(0, 1) || apart(1, 0)) return true;
-    if (EdgeNormals(b, apart) || EdgeNormals(a, apart)) return true;
-    // From one centre to the other at the start: the axis for two balls.
-    const double dx = b.cx[0] - a.cx[0], dy = b.cy[0] - a.cy[0], len = std::sqrt(dx * dx + dy * dy);
-    return len > 0 && apart(dx / len, dy / len);
 }
 
 using Function = void (*)(b2TOIOutput*, const b2TOIInput*);
@@ -332,23 +219,14 @@ inline void Separated(b2TOIOutput* output, const b2TOIInput* input) {
     output->t = input->tMax;
 }
 
-// The pairs the boxes do not settle: the outlines, then the library. Kept apart from the boxes so
-// that their common case stays a short leaf.
-[[gnu::noinline]] void Rest(b2TOIOutput* output, const b2TOIInput* input) {
-    if (Countable(*input) && FinelyApart(*input)) {
-        Separated(output, input);
-        return;
-    }
-    LibraryTimeOfImpact(output, input);
-}
-
 }  // namespace
 
 bool SeparatedThroughout(const b2TOIInput& input) {
-    return Countable(input) && (RoughlyApart(input) || FinelyApart(input));
+    return Countable(input) && RoughlyApart(input);
 }
 
-void LibraryTimeOfImpact(b2TOIOutput* output, const b2TOIInput* input) {
+// Out of line, so that the shortcut stays a short leaf.
+[[gnu::noinline]] void LibraryTimeOfImpact(b2TOIOutput* output, const b2TOIInput* input) {
     Library()(output, input);
 }
 
@@ -364,5 +242,5 @@ void b2TimeOfImpact(b2TOIOutput* output, const b2TOIInput* input) {
         toi::Separated(output, input);
         return;
     }
-    toi::Rest(output, input);
+    toi::LibraryTimeOfImpact(output, input);
 }
