@@ -181,18 +181,58 @@ TEST(Box2DTimeOfImpact, NeverHidesAnImpactTheLibraryWouldFind) {
     EXPECT_GT(touching, 2000);
 }
 
+// Right at the edge: a body resting (or sliding) beside the ground at core gaps a hair either side
+// of where the library starts to call it touching. The shortcut may take only the far side, and
+// must take it from a little way on, or resting bodies would all go to the library.
+TEST(Box2DTimeOfImpact, TakesOnlyThePairsTheLibraryCallsApartAtTheEdgeOfTouching) {
+    const b2PolygonShape floor = Box(10, 0.5625f), rabbit = Box(0.375f, 0.5f);
+    const b2CircleShape ball = Ball(0.4f);
+    const float edge = b2_linearSlop + 0.25f * b2_linearSlop;  // the library's target + tolerance
+    struct Body {
+        const b2Shape* shape;
+        float reach;  // from the centre to the core's side that faces the floor
+        float skin;
+    };
+    const Body bodies[] = {{&rabbit, 0.5f, b2_polygonRadius}, {&ball, 0.0f, 0.4f}};
+    int taken = 0;
+    for (const Body& body : bodies) {
+        for (float x : {0.0f, 1500.0f}) {
+            for (bool sideways : {false, true}) {
+                for (int step = -20; step <= 40; ++step) {
+                    const float gap = edge + 0.0001f * step + (body.skin - b2_polygonRadius);
+                    const float y = 0.5625f + body.reach + gap;
+                    SCOPED_TRACE(testing::Message()
+                                 << "x " << x << " gap " << gap << " sideways " << sideways);
+                    // On the floor's top, or beside its right end, sliding along it.
+                    const b2Vec2 from = sideways ? b2Vec2(x + 10 + (y - 0.5625f), 0) : b2Vec2(x, y);
+                    const b2Vec2 along = sideways ? b2Vec2(0, 0.05f) : b2Vec2(0.05f, 0);
+                    const b2TOIInput in = Input({body.shape, from, from + along}, {&floor, {x, 0}, {x, 0}});
+                    const bool touching = Library(in) == b2TOIOutput::e_touching;
+                    const bool shortcut = SeparatedThroughout(in);
+                    EXPECT_FALSE(touching && shortcut);
+                    taken += shortcut;
+                    if (x == 0 && step >= 20) {  // a slop past the edge
+                        EXPECT_TRUE(shortcut);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(taken, 0);
+}
+
 // The same promise for what the quick look at the boxes must get right on its own: outlines of
 // every vertex count (a box's four take their own path), sub-steps that end before the step does,
 // angles of zero with either sign, and centres of mass well off the outline.
 TEST(Box2DTimeOfImpact, NeverHidesAnImpactWhateverTheOutlineOrSweep) {
     std::mt19937 rng(20261226);
     auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    b2PolygonShape polygons[8];  // 1 to 8 vertices: the first is a point, the second an edge
+    b2PolygonShape polygons[8];
     b2CircleShape point = Ball(0.02f);
     point.m_p.Set(-0.3f, -0.25f);  // off the body's origin, below and behind it
     b2EdgeShape edge;
     edge.SetTwoSided({-1.2f, 0.1f}, {0.8f, -0.4f});
-    const b2Shape* shapes[8];
+    const b2Shape* shapes[8];  // shapes[i] has i + 1 vertices
     shapes[0] = &point;
     shapes[1] = &edge;
     for (int count = 3; count <= 8; ++count) {
