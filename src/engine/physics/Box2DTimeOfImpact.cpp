@@ -12,158 +12,175 @@
 // "separated" when the library could not have found the pair touching at any time of the sweep.
 #include "engine/physics/Box2DTimeOfImpact.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <dlfcn.h>
 
 namespace engine::box2d_toi {
 namespace {
 
-// A proxy's outline over the sweep: when its body does not turn, every vertex moves on a straight
-// line (exact); when it does, it is bounded by a ball around the centre of mass, which moves on a
-// straight line too.
-struct Moving {
-    double cx[2], cy[2];  // centre of mass at the sweep's start and at tMax
-    bool turns;
-    double reach;  // when it turns: the farthest vertex from the centre of mass
-    int count;     // when it does not: the vertices around the centre of mass, turned
-    double wx[b2_maxPolygonVertices], wy[b2_maxPolygonVertices];
-};
-
-void Describe(const b2DistanceProxy& proxy, const b2Sweep& sweep, float tMax, Moving& m) {
-    m.cx[0] = sweep.c0.x;
-    m.cy[0] = sweep.c0.y;
-    const double t = tMax;
-    m.cx[1] = (1.0 - t) * sweep.c0.x + t * sweep.c.x;
-    m.cy[1] = (1.0 - t) * sweep.c0.y + t * sweep.c.y;
-    m.turns = sweep.a0 != sweep.a;
-    m.count = std::min(proxy.m_count, static_cast<int>(b2_maxPolygonVertices));
-    const double lx = sweep.localCenter.x, ly = sweep.localCenter.y;
-    if (m.turns) {
-        double most = 0;
-        for (int i = 0; i < m.count; ++i) {
-            const double dx = proxy.m_vertices[i].x - lx, dy = proxy.m_vertices[i].y - ly;
-            most = std::max(most, dx * dx + dy * dy);
-        }
-        m.reach = std::sqrt(most);
-        return;
-    }
-    m.reach = 0;
-    double c = 1, s = 0;  // most bodies that do not turn stand upright
-    if (sweep.a0 != 0) {
-        b2Sweep normal = sweep;
-        normal.Normalize();  // as the library does: the same angle, the same rotation
-        const b2Rot q(normal.a0);
-        c = q.c;
-        s = q.s;
-    }
-    for (int i = 0; i < m.count; ++i) {
-        const double vx = proxy.m_vertices[i].x - lx, vy = proxy.m_vertices[i].y - ly;
-        m.wx[i] = s == 0 ? vx : c * vx - s * vy;
-        m.wy[i] = s == 0 ? vy : s * vx + c * vy;
-    }
-}
-
-// The lowest and highest projection of the outline on the axis (nx, ny) at one end of the sweep.
-void Extent(const Moving& m, double nx, double ny, int end, double& lo, double& hi) {
-    const double centre = nx * m.cx[end] + ny * m.cy[end];
-    if (m.turns) {
-        lo = centre - m.reach;
-        hi = centre + m.reach;
-        return;
-    }
-    lo = DBL_MAX;
-    hi = -DBL_MAX;
-    for (int i = 0; i < m.count; ++i) {
-        const double p = centre + nx * m.wx[i] + ny * m.wy[i];
-        lo = std::min(lo, p);
-        hi = std::max(hi, p);
-    }
-}
-
-// The gap between the two outlines along the unit axis (nx, ny), the least over the sweep; below
-// zero when they overlap along it at some time. Along a fixed axis both outlines only slide (or stay
-// within their balls), so the gap on either side is a concave function of time, least at an end.
-double GapAlong(const Moving& a, const Moving& b, double nx, double ny) {
-    double alo[2], ahi[2], blo[2], bhi[2];
-    for (int end = 0; end < 2; ++end) {
-        Extent(a, nx, ny, end, alo[end], ahi[end]);
-        Extent(b, nx, ny, end, blo[end], bhi[end]);
-    }
-    const double ahead = std::min(blo[0] - ahi[0], blo[1] - ahi[1]);   // b beyond a along the axis
-    const double behind = std::min(alo[0] - bhi[0], alo[1] - bhi[1]);  // b before a
-    return std::max(ahead, behind);
-}
-
-// Calls `visit` with the unit edge normals of an outline that does not turn, until it returns true.
-template <typename Visit>
-bool EdgeNormals(const Moving& m, Visit&& visit) {
-    if (m.turns || m.count < 2) return false;
-    const int edges = m.count == 2 ? 1 : m.count;
-    for (int i = 0; i < edges; ++i) {
-        const int j = (i + 1) % m.count;
-        const double ex = m.wx[j] - m.wx[i], ey = m.wy[j] - m.wy[i];
-        const double len = std::sqrt(ex * ex + ey * ey);
-        if (len > 0 && visit(ey / len, -ex / len)) return true;
-    }
-    return false;
-}
-
 // The cheap first look: each outline's box around its centre of mass (exact for a body that stands
-// upright and does not turn, a ball around the centre for any other), sliding with the centre.
-struct Rough {
-    float cx0, cy0, cx1, cy1;
-    float left, right, bottom, top;
-    float reach;
-};
+// upright and does not turn, a ball around the centre for any other), sliding with the centre. Most
+// pairs are a body and the ground or a wall, both upright boxes, and this look settles them, so it
+// works on four floats at once: x and y at both ends of the sweep, or the four sides of a box.
+using Quad = float __attribute__((vector_size(4 * sizeof(float))));
 
-void RoughOf(const b2DistanceProxy& proxy, const b2Sweep& sweep, float tMax, Rough& r) {
-    r.cx0 = sweep.c0.x;
-    r.cy0 = sweep.c0.y;
-    r.cx1 = (1.0f - tMax) * sweep.c0.x + tMax * sweep.c.x;
-    r.cy1 = (1.0f - tMax) * sweep.c0.y + tMax * sweep.c.y;
-    const b2Vec2 lc = sweep.localCenter;
-    const int n = std::min(proxy.m_count, static_cast<int>(b2_maxPolygonVertices));
-    if (sweep.a0 == 0 && sweep.a == 0) {
-        r.left = r.bottom = FLT_MAX;
-        r.right = r.top = -FLT_MAX;
-        for (int i = 0; i < n; ++i) {
-            const b2Vec2 v = proxy.m_vertices[i] - lc;
-            r.left = std::min(r.left, v.x);
-            r.right = std::max(r.right, v.x);
-            r.bottom = std::min(r.bottom, v.y);
-            r.top = std::max(r.top, v.y);
-        }
-        r.reach = std::max({-r.left, r.right, -r.bottom, r.top});
-        return;
-    }
-    float most = 0;
-    for (int i = 0; i < n; ++i) most = std::max(most, (proxy.m_vertices[i] - lc).LengthSquared());
-    r.reach = most > 0 ? std::sqrt(most) : 0.0f;
-    r.left = r.bottom = -r.reach;
-    r.right = r.top = r.reach;
+// Comparisons rather than std::min/max: they become single min/max instructions.
+inline float Max(float a, float b) {
+    return a < b ? b : a;
+}
+inline Quad Min(Quad a, Quad b) {
+    return b < a ? b : a;
+}
+inline Quad Max(Quad a, Quad b) {
+    return a < b ? b : a;
+}
+inline Quad Swapped(Quad q) {  // the two halves exchanged: the other end, or the opposite sides
+    return __builtin_shufflevector(q, q, 2, 3, 0, 1);
+}
+inline float Largest(Quad q) {
+    q = Max(q, Swapped(q));
+    return Max(q[0], q[1]);
 }
 
-float RoughGap(const Rough& a, const Rough& b) {
-    const float aheadY = std::min(b.cy0 + b.bottom - (a.cy0 + a.top), b.cy1 + b.bottom - (a.cy1 + a.top));
-    const float behindY = std::min(a.cy0 + a.bottom - (b.cy0 + b.top), a.cy1 + a.bottom - (b.cy1 + b.top));
-    const float aheadX = std::min(b.cx0 + b.left - (a.cx0 + a.right), b.cx1 + b.left - (a.cx1 + a.right));
-    const float behindX = std::min(a.cx0 + a.left - (b.cx0 + b.right), a.cx1 + a.left - (b.cx1 + b.right));
-    return std::max({aheadY, behindY, aheadX, behindX});
+struct Rough {
+    Quad centre;  // the centre of mass: x, y at the sweep's start, then x, y at tMax
+    Quad sides;   // how far the outline reaches from it: right, up, left, down
+};
+
+// Two vertices, or one twice.
+inline Quad Vertices(const b2Vec2* v) {
+    Quad q;
+    std::memcpy(&q, v, sizeof q);
+    return q;
+}
+inline Quad Vertex(const b2Vec2& v) {
+    return Quad{v.x, v.y, v.x, v.y};
+}
+
+// The box of the vertices: their largest x and y in lanes 0 and 1, their least in lanes 2 and 3.
+// Out of line: only the outlines with other than one or four vertices come here.
+[[gnu::noinline]] Quad AnyVertexBox(const b2Vec2* v, int count) {
+    const int n = count < b2_maxPolygonVertices ? count : b2_maxPolygonVertices;
+    Quad hi = n >= 2 ? Vertices(v) : Vertex(v[0]), lo = hi;
+    int i = 2;
+    for (; i + 1 < n; i += 2) {
+        const Quad q = Vertices(v + i);
+        hi = Max(hi, q);
+        lo = Min(lo, q);
+    }
+    if (i < n) {
+        const Quad q = Vertex(v[i]);
+        hi = Max(hi, q);
+        lo = Min(lo, q);
+    }
+    hi = Max(hi, Swapped(hi));
+    lo = Min(lo, Swapped(lo));
+    return __builtin_shufflevector(hi, lo, 0, 1, 4, 5);
+}
+
+inline Quad VertexBox(const b2Vec2* v, int n) {
+    if (n == 4) {  // a box, as most outlines are
+        const Quad p = Vertices(v), q = Vertices(v + 2);
+        const Quad hi = Max(p, q), lo = Min(p, q);
+        return __builtin_shufflevector(Max(hi, Swapped(hi)), Min(lo, Swapped(lo)), 0, 1, 4, 5);
+    }
+    if (n == 1) return Vertex(v[0]);  // a ball
+    return AnyVertexBox(v, n);
+}
+
+// The farthest vertex from the centre of mass (out of line: few bodies turn).
+[[gnu::noinline]] float Reach(const b2Vec2* v, int n, b2Vec2 centre) {
+    float most = 0;
+    for (int i = 0; i < n; ++i) {
+        const float dx = v[i].x - centre.x, dy = v[i].y - centre.y;
+        most = Max(most, dx * dx + dy * dy);
+    }
+    return std::sqrt(most);
+}
+
+// True when the body stands upright and does not turn over the sweep: both angles are zero, of
+// either sign. They lie side by side in the sweep and are looked at as one word.
+inline bool Upright(const b2Sweep& sweep) {
+    static_assert(offsetof(b2Sweep, a) == offsetof(b2Sweep, a0) + sizeof(float));
+    std::uint64_t angles;
+    std::memcpy(&angles, reinterpret_cast<const char*>(&sweep) + offsetof(b2Sweep, a0), sizeof angles);
+    return (angles & 0x7fffffff7fffffffu) == 0;
+}
+
+inline Quad Centre(const b2Sweep& sweep, float tMax) {
+    Quad c{sweep.c0.x, sweep.c0.y, sweep.c.x, sweep.c.y};
+    if (tMax != 1.0f) {  // a sub-step's sweep ends early
+        c[2] = (1.0f - tMax) * sweep.c0.x + tMax * sweep.c.x;
+        c[3] = (1.0f - tMax) * sweep.c0.y + tMax * sweep.c.y;
+    }
+    return c;
+}
+
+inline Quad Sides(const b2DistanceProxy& proxy, const b2Sweep& sweep) {
+    const b2Vec2 c = sweep.localCenter;
+    if (Upright(sweep)) {
+        // Taking the centre off after the min and max gives the same floats (rounding keeps the
+        // order), and so does negating: these are the box's own sides.
+        const Quad flip = {1, 1, -1, -1};
+        return (VertexBox(proxy.m_vertices, proxy.m_count) - Quad{c.x, c.y, c.x, c.y}) * flip;
+    }
+    const int n = proxy.m_count < b2_maxPolygonVertices ? proxy.m_count : b2_maxPolygonVertices;
+    const float reach = Reach(proxy.m_vertices, n, c);
+    return Quad{reach, reach, reach, reach};
+}
+
+// The largest coordinate the outline's box reaches over the sweep, at either end, in each lane.
+inline Quad Farthest(const Rough& r) {
+    return Max(r.centre, -r.centre) + Max(r.sides, Swapped(r.sides));
+}
+
+// The least gap between the boxes along x (lane 0) and y (lane 1) over the sweep: each box slides
+// on a straight line, so the gap on either side is least at an end.
+inline Quad RoughGap(const Rough& a, const Rough& b) {
+    const Quad d = b.centre - a.centre;
+    // The sides that face each other: a's right and b's left, a's top and b's bottom, then the
+    // same with b on the other side.
+    const Quad facing = a.sides + Swapped(b.sides);
+    const Quad ahead = d - __builtin_shufflevector(facing, facing, 0, 1, 0, 1);    // b beyond a
+    const Quad behind = -d - __builtin_shufflevector(facing, facing, 2, 3, 2, 3);  // b before a
+    return Max(Min(ahead, Swapped(ahead)), Min(behind, Swapped(behind)));
 }
 
 // The least gap that proves the pair apart: the library stops at a distance between the cores
 // (outlines without their skins) below target + tolerance, and it measures in floats, so the bound
 // keeps a margin for their rounding (and for this one's) that grows with the coordinates' size.
-double Needed(const b2DistanceProxy& pa, const b2DistanceProxy& pb, double size) {
+float Needed(const b2DistanceProxy& pa, const b2DistanceProxy& pb, float size) {
     const float totalRadius = pa.m_radius + pb.m_radius;
-    const double target = std::max(b2_linearSlop, totalRadius - 3.0f * b2_linearSlop);
-    const double tolerance = 0.25 * b2_linearSlop;
-    return target + tolerance + 0.05 * b2_linearSlop + 64.0 * FLT_EPSILON * size;
+    const float target = Max(b2_linearSlop, totalRadius - 3.0f * b2_linearSlop);
+    const float tolerance = 0.25f * b2_linearSlop;
+    return target + tolerance + 0.05f * b2_linearSlop + 64.0f * FLT_EPSILON * size;
+}
+
+// The pairs the boxes tell apart. Along y first: that is what decides for a body on the ground.
+inline bool RoughlyApart(const b2TOIInput& input) {
+    const b2DistanceProxy& pa = input.proxyA;
+    const b2DistanceProxy& pb = input.proxyB;
+    Rough ra, rb;
+    if (input.tMax == 1.0f) {  // the common sweep: centres as they stand
+        ra.centre = Centre(input.sweepA, 1.0f);
+        rb.centre = Centre(input.sweepB, 1.0f);
+    } else {
+        ra.centre = Centre(input.sweepA, input.tMax);
+        rb.centre = Centre(input.sweepB, input.tMax);
+    }
+    ra.sides = Sides(pa, input.sweepA);
+    rb.sides = Sides(pb, input.sweepB);
+    const float size = Largest(Max(Farthest(ra), Farthest(rb)));
+    const float needed = Needed(pa, pb, size);
+    const Quad gap = RoughGap(ra, rb);
+    return gap[1] > needed || gap[0] > needed;
 }
 
 using Function = void (*)(b2TOIOutput*, const b2TOIInput*);
@@ -182,41 +199,34 @@ Function Library() {
     return f;
 }
 
+inline bool Countable(const b2TOIInput& input) {
+    return input.proxyA.m_count >= 1 && input.proxyB.m_count >= 1;
+}
+
+// The step's answer for a pair proven apart: no impact before tMax.
+inline void Separated(b2TOIOutput* output, const b2TOIInput* input) {
+#ifndef NDEBUG
+    // The proof must never hide an impact: checked against the library's own answer.
+    b2TOIOutput library;
+    LibraryTimeOfImpact(&library, input);
+    if (library.state == b2TOIOutput::e_touching) {
+        std::fprintf(stderr, "quickhop: the time of impact's shortcut hid an impact at t=%g\n",
+                     static_cast<double>(library.t));
+        std::abort();
+    }
+#endif
+    output->state = b2TOIOutput::e_separated;
+    output->t = input->tMax;
+}
+
 }  // namespace
 
 bool SeparatedThroughout(const b2TOIInput& input) {
-    const b2DistanceProxy& pa = input.proxyA;
-    const b2DistanceProxy& pb = input.proxyB;
-    if (pa.m_count < 1 || pb.m_count < 1) return false;
-    // Most pairs are a body on the ground or beside a wall: their boxes tell.
-    Rough ra, rb;
-    RoughOf(pa, input.sweepA, input.tMax, ra);
-    RoughOf(pb, input.sweepB, input.tMax, rb);
-    const float roughSize =
-        std::max({std::fabs(ra.cx0), std::fabs(ra.cy0), std::fabs(ra.cx1), std::fabs(ra.cy1),
-                  std::fabs(rb.cx0), std::fabs(rb.cy0), std::fabs(rb.cx1), std::fabs(rb.cy1)}) +
-        ra.reach + rb.reach;
-    if (RoughGap(ra, rb) > static_cast<float>(Needed(pa, pb, roughSize))) return true;
-
-    // Else the outlines themselves, turned as they stand, along the axes and their edge normals.
-    Moving a, b;
-    Describe(pa, input.sweepA, input.tMax, a);
-    Describe(pb, input.sweepB, input.tMax, b);
-    double size = a.reach + b.reach;
-    for (int end = 0; end < 2; ++end)
-        size = std::max(
-            {size, std::fabs(a.cx[end]), std::fabs(a.cy[end]), std::fabs(b.cx[end]), std::fabs(b.cy[end])});
-    const double needed = Needed(pa, pb, size);
-    auto apart = [&](double nx, double ny) { return GapAlong(a, b, nx, ny) > needed; };
-
-    if (apart(0, 1) || apart(1, 0)) return true;
-    if (EdgeNormals(b, apart) || EdgeNormals(a, apart)) return true;
-    // From one centre to the other at the start: the axis for two balls.
-    const double dx = b.cx[0] - a.cx[0], dy = b.cy[0] - a.cy[0], len = std::sqrt(dx * dx + dy * dy);
-    return len > 0 && apart(dx / len, dy / len);
+    return Countable(input) && RoughlyApart(input);
 }
 
-void LibraryTimeOfImpact(b2TOIOutput* output, const b2TOIInput* input) {
+// Out of line, so that the shortcut stays a short leaf.
+[[gnu::noinline]] void LibraryTimeOfImpact(b2TOIOutput* output, const b2TOIInput* input) {
     Library()(output, input);
 }
 
@@ -227,10 +237,10 @@ void Keep() {
 }  // namespace engine::box2d_toi
 
 void b2TimeOfImpact(b2TOIOutput* output, const b2TOIInput* input) {
-    if (engine::box2d_toi::SeparatedThroughout(*input)) {
-        output->state = b2TOIOutput::e_separated;
-        output->t = input->tMax;
+    namespace toi = engine::box2d_toi;
+    if (toi::Countable(*input) && toi::RoughlyApart(*input)) {
+        toi::Separated(output, input);
         return;
     }
-    engine::box2d_toi::LibraryTimeOfImpact(output, input);
+    toi::LibraryTimeOfImpact(output, input);
 }

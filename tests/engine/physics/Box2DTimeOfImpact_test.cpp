@@ -1,5 +1,6 @@
 #include "engine/physics/Box2DTimeOfImpact.h"
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -19,7 +20,7 @@ struct Mover {
     b2Vec2 localCentre{0, 0};
 };
 
-b2TOIInput Input(const Mover& a, const Mover& b) {
+b2TOIInput Input(const Mover& a, const Mover& b, float tMax = 1.0f) {
     b2TOIInput in;
     in.proxyA.Set(a.shape, 0);
     in.proxyB.Set(b.shape, 0);
@@ -35,7 +36,7 @@ b2TOIInput Input(const Mover& a, const Mover& b) {
     };
     in.sweepA = sweep(a);
     in.sweepB = sweep(b);
-    in.tMax = 1.0f;
+    in.tMax = tMax;
     return in;
 }
 
@@ -70,6 +71,7 @@ TEST(Box2DTimeOfImpact, AnswersTheRestingPairsItselfAndLeavesImpactsToTheLibrary
         std::string what;
         Mover a, b;
         bool shortcut;  // the game answers "separated" itself
+        float tMax = 1.0f;
     };
     const Case cases[] = {
         {"the rabbit running on the floor",
@@ -100,15 +102,30 @@ TEST(Box2DTimeOfImpact, AnswersTheRestingPairsItselfAndLeavesImpactsToTheLibrary
          {&rabbit, {0, restRabbit}, {0, restRabbit - 0.02f}},
          {&floor, {0, 0}, {0, 0}},
          false},
+        // A sub-step sweeps only part of the step: what lies beyond its end does not count, and
+        // what lies before it does.
+        {"a walker running at a wall that a sub-step stops short of",
+         {&rabbit, {-2, 2}, {-0.5f, 2}},
+         {&wall, {0, 2}, {0, 2}},
+         true,
+         0.4f},
+        {"a walker running at a wall that a sub-step reaches",
+         {&rabbit, {-2, 2}, {-0.5f, 2}},
+         {&wall, {0, 2}, {0, 2}},
+         false,
+         0.9f},
+        {"a barrel falling onto the floor, far along the level, in a short sub-step",
+         {&barrel, {4000, restBarrel + 0.3f}, {4000, restBarrel - 0.3f}, 0, 0.5f},
+         {&floor, {4000, 0}, {4000, 0}},
+         false,
+         0.75f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (bool swapped : {false, true}) {
-            const b2TOIInput in = swapped ? Input(c.b, c.a) : Input(c.a, c.b);
+            const b2TOIInput in = swapped ? Input(c.b, c.a, c.tMax) : Input(c.a, c.b, c.tMax);
             EXPECT_EQ(SeparatedThroughout(in), c.shortcut);
-            if (c.shortcut) {
-                EXPECT_NE(Library(in), b2TOIOutput::e_touching);
-            }
+            EXPECT_EQ(Library(in) == b2TOIOutput::e_touching, !c.shortcut);
         }
     }
     // What the step receives: the library's answer where the game has none.
@@ -162,6 +179,106 @@ TEST(Box2DTimeOfImpact, NeverHidesAnImpactTheLibraryWouldFind) {
     // Both answers were common enough to mean something.
     EXPECT_GT(shortcuts, 5000);
     EXPECT_GT(touching, 2000);
+}
+
+// Right at the edge: a body resting (or sliding) beside the ground at core gaps a hair either side
+// of where the library starts to call it touching. The shortcut may take only the far side, and
+// must take it from a little way on, or resting bodies would all go to the library.
+TEST(Box2DTimeOfImpact, TakesOnlyThePairsTheLibraryCallsApartAtTheEdgeOfTouching) {
+    const b2PolygonShape floor = Box(10, 0.5625f), rabbit = Box(0.375f, 0.5f);
+    const b2CircleShape ball = Ball(0.4f);
+    const float edge = b2_linearSlop + 0.25f * b2_linearSlop;  // the library's target + tolerance
+    struct Body {
+        const b2Shape* shape;
+        float reach;  // from the centre to the core's side that faces the floor
+        float skin;
+    };
+    const Body bodies[] = {{&rabbit, 0.5f, b2_polygonRadius}, {&ball, 0.0f, 0.4f}};
+    int taken = 0;
+    for (const Body& body : bodies) {
+        for (float x : {0.0f, 1500.0f}) {
+            for (bool sideways : {false, true}) {
+                for (int step = -20; step <= 40; ++step) {
+                    const float gap = edge + 0.0001f * step + (body.skin - b2_polygonRadius);
+                    const float y = 0.5625f + body.reach + gap;
+                    SCOPED_TRACE(testing::Message()
+                                 << "x " << x << " gap " << gap << " sideways " << sideways);
+                    // On the floor's top, or beside its right end, sliding along it.
+                    const b2Vec2 from = sideways ? b2Vec2(x + 10 + (y - 0.5625f), 0) : b2Vec2(x, y);
+                    const b2Vec2 along = sideways ? b2Vec2(0, 0.05f) : b2Vec2(0.05f, 0);
+                    const b2TOIInput in = Input({body.shape, from, from + along}, {&floor, {x, 0}, {x, 0}});
+                    const bool touching = Library(in) == b2TOIOutput::e_touching;
+                    const bool shortcut = SeparatedThroughout(in);
+                    EXPECT_FALSE(touching && shortcut);
+                    taken += shortcut;
+                    if (x == 0 && step >= 20) {  // a slop past the edge
+                        EXPECT_TRUE(shortcut);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(taken, 0);
+}
+
+// The same promise for what the quick look at the boxes must get right on its own: outlines of
+// every vertex count (a box's four take their own path), sub-steps that end before the step does,
+// angles of zero with either sign, and centres of mass well off the outline.
+TEST(Box2DTimeOfImpact, NeverHidesAnImpactWhateverTheOutlineOrSweep) {
+    std::mt19937 rng(20261226);
+    auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    b2PolygonShape polygons[8];
+    b2CircleShape point = Ball(0.02f);
+    point.m_p.Set(-0.3f, -0.25f);  // off the body's origin, below and behind it
+    b2EdgeShape edge;
+    edge.SetTwoSided({-1.2f, 0.1f}, {0.8f, -0.4f});
+    const b2Shape* shapes[8];  // shapes[i] has i + 1 vertices
+    shapes[0] = &point;
+    shapes[1] = &edge;
+    for (int count = 3; count <= 8; ++count) {
+        // A regular outline, stretched and turned, so that Box2D keeps every vertex.
+        b2Vec2 points[8];
+        const float turn = 0.3f * count, sx = 0.3f + 0.2f * count, sy = 1.5f - 0.1f * count;
+        for (int i = 0; i < count; ++i) {
+            const float a = turn + 2 * b2_pi * i / count;
+            points[i].Set(sx * std::cos(a) + 0.1f, sy * std::sin(a) - 0.2f);
+        }
+        polygons[count - 1].Set(points, count);
+        ASSERT_EQ(polygons[count - 1].m_count, count);
+        shapes[count - 1] = &polygons[count - 1];
+    }
+
+    int shortcuts = 0, touching = 0, shortSteps = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float far = (i % 5 == 0) ? -2500.0f : 0.0f;
+        const float reach = (i % 3 == 0) ? 0.05f : (i % 3 == 1 ? 0.6f : 2.5f);
+        auto mover = [&](const b2Shape* s) {
+            Mover m{s, {far + uniform(-2, 2), uniform(-2, 2)}, {}};
+            m.to = m.from + b2Vec2(uniform(-reach, reach), uniform(-reach, reach));
+            // Upright (a zero of either sign), turned, turning, starting or stopping to turn.
+            const int kind = static_cast<int>(rng() % 6);
+            const float turned = uniform(-3.2f, 3.2f), turn = uniform(-1, 1);
+            const float from[] = {0.0f, -0.0f, turned, turned, 0.0f, turn};
+            const float to[] = {0.0f, -0.0f, turned, turned + turn, turn, 0.0f};
+            m.angleFrom = from[kind];
+            m.angleTo = to[kind];
+            if (rng() % 2) m.localCentre.Set(uniform(-3, 3), uniform(-3, 3));
+            return m;
+        };
+        Mover a = mover(shapes[rng() % 8]), b = mover(shapes[rng() % 8]);
+        if (rng() % 2) b.to = b.from;
+        const float tMax = (rng() % 3 == 0) ? uniform(0.05f, 1.0f) : 1.0f;
+        shortSteps += tMax < 1.0f;
+        const b2TOIInput in = Input(a, b, tMax);
+        const b2TOIOutput::State library = Library(in);
+        touching += library == b2TOIOutput::e_touching;
+        if (!SeparatedThroughout(in)) continue;
+        ++shortcuts;
+        ASSERT_NE(library, b2TOIOutput::e_touching) << "pair " << i;
+    }
+    EXPECT_GT(shortcuts, 3000);
+    EXPECT_GT(touching, 1000);
+    EXPECT_GT(shortSteps, 5000);
 }
 
 }  // namespace
