@@ -53,7 +53,9 @@ bool RayCache::Outlines::Collect(const b2AABB& box, RayCache& cache) const {
     const float lx = box.lowerBound.x, ly = box.lowerBound.y, ux = box.upperBound.x, uy = box.upperBound.y;
     for (int i = 0; i < count; ++i) {
         const auto n = static_cast<size_t>(i);
-        overlaps[n] = !(minX[n] > ux) & !(maxX[n] < lx) & !(minY[n] > uy) & !(maxY[n] < ly);
+        const int32_t left = !(maxX[n] < lx), right = !(minX[n] > ux), below = !(maxY[n] < ly),
+                      above = !(minY[n] > uy);
+        overlaps[n] = left & right & below & above;
     }
     for (int i = 0; i < count; ++i) {
         const auto n = static_cast<size_t>(i);
