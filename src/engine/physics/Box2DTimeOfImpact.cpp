@@ -168,13 +168,8 @@ inline bool RoughlyApart(const b2TOIInput& input) {
     const b2DistanceProxy& pa = input.proxyA;
     const b2DistanceProxy& pb = input.proxyB;
     Rough ra, rb;
-    if (input.tMax == 1.0f) {  // the common sweep: centres as they stand
-        ra.centre = Centre(input.sweepA, 1.0f);
-        rb.centre = Centre(input.sweepB, 1.0f);
-    } else {
-        ra.centre = Centre(input.sweepA, input.tMax);
-        rb.centre = Centre(input.sweepB, input.tMax);
-    }
+    ra.centre = Centre(input.sweepA, input.tMax);
+    rb.centre = Centre(input.sweepB, input.tMax);
     ra.sides = Sides(pa, input.sweepA);
     rb.sides = Sides(pb, input.sweepB);
     const float size = Largest(Max(Farthest(ra), Farthest(rb)));
@@ -238,7 +233,7 @@ void Keep() {
 
 void b2TimeOfImpact(b2TOIOutput* output, const b2TOIInput* input) {
     namespace toi = engine::box2d_toi;
-    if (toi::Countable(*input) && toi::RoughlyApart(*input)) {
+    if (toi::SeparatedThroughout(*input)) {
         toi::Separated(output, input);
         return;
     }

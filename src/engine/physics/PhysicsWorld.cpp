@@ -243,7 +243,9 @@ uint32_t PhysicsWorld::NextTurn() {
 }
 
 void PhysicsWorld::ReserveParking() {
-    // Room to park or list every body and collider without allocating in a running frame.
+    // Room to park or list every body and collider without allocating in a running frame, made as
+    // the lists grow while a level loads, not in its first step.
+    GrowParkedTree();
     const size_t bodies = bodies_.capacity(), all = bodies + colliders_.capacity();
     if (unparking_.capacity() >= all && changedBodies_.capacity() >= bodies &&
         holdsMoved_.capacity() >= bodies)
@@ -253,7 +255,6 @@ void PhysicsWorld::ReserveParking() {
     unparked_.reserve(bodies);
     holdsMoved_.reserve(bodies);
     reach_.reserve(2 * bodies);
-    GrowParkedTree();  // as the lists grow while a level loads, not in its first step
 }
 
 void PhysicsWorld::GrowParkedTree() {
@@ -1196,7 +1197,6 @@ void PhysicsWorld::ParkAndUnpark(float dt) {
     // body's reach (each looked at every few steps; all of them in the first step).
     if (!parking) return;
     const bool first = step_ == 0;
-    GrowParkedTree();
     for (b2Body* b = world_->GetBodyList(); b;) {
         b2Body* next = b->GetNext();
         Rigidbody2D* rb = BodyOf(b);

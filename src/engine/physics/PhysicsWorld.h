@@ -234,8 +234,9 @@ private:
     std::vector<Rigidbody2D*> changedBodies_;  // waiting for a mass or proxy update
     // What is parked, by the boxes around it: bodies, and static colliders (tagged with a 1 bit).
     std::unique_ptr<b2DynamicTree> parkedTree_;
-    // Shared searches of Box2D's tree for rays cast close together; every call below that can change
-    // the tree (a step, fixtures made or taken away, bodies moved, retyped or taken away) forgets it.
+    // What rays cast close together share instead of searching Box2D's tree; every call below that
+    // can change the tree (a step, fixtures made or taken away, bodies moved, retyped or taken away)
+    // forgets what it read (all of it for the ground's fixtures, the rest for any other body's).
     RayCache rays_;
     bool primedTriggers_ = false;  // whether the box the ray cache holds brought back triggers too
     int parkedCount_ = 0;

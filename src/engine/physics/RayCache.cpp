@@ -6,11 +6,6 @@
 
 namespace engine {
 namespace {
-bool Inside(const b2AABB& outer, const b2AABB& inner) {
-    return outer.lowerBound.x <= inner.lowerBound.x && outer.lowerBound.y <= inner.lowerBound.y &&
-           inner.upperBound.x <= outer.upperBound.x && inner.upperBound.y <= outer.upperBound.y;
-}
-
 // A fixture keeps its proxies to itself (Box2D's bodies and world read them as friends); member
 // pointers named through a derived class read them.
 struct FixtureProxies : b2Fixture {
@@ -97,10 +92,10 @@ void RayCache::Prime(const b2World& world, const b2Body* ground, const b2AABB& b
 
 bool RayCache::Nearest(const b2Vec2& p1, const b2Vec2& p2, Counts counts, const void* context,
                        Hit& hit) const {
+    if (!Covers(p1, p2)) return false;
     b2AABB ray;
     ray.lowerBound = b2Min(p1, p2);
     ray.upperBound = b2Max(p1, p2);
-    if (!valid_ || !Inside(box_, ray)) return false;
     // The tests b2DynamicTree::RayCast makes before it asks a fixture, on boxes that hold each
     // fixture's outline: a fixture the ray hits passes them.
     b2Vec2 r = p2 - p1;

@@ -46,6 +46,19 @@ b2TOIOutput::State Library(const b2TOIInput& in) {
     return out.state;
 }
 
+// A tally of random pairs: how many the library found touching and how many the shortcut took.
+// `Check` fails the test when the shortcut takes a pair the library finds touching.
+struct Tally {
+    int shortcuts = 0, touching = 0;
+    void Check(const b2TOIInput& in, int pair) {
+        const bool libraryTouching = Library(in) == b2TOIOutput::e_touching;
+        touching += libraryTouching;
+        if (!SeparatedThroughout(in)) return;
+        ++shortcuts;
+        ASSERT_FALSE(libraryTouching) << "pair " << pair;
+    }
+};
+
 b2PolygonShape Box(float hx, float hy) {
     b2PolygonShape p;
     p.SetAsBox(hx, hy);
@@ -154,7 +167,7 @@ TEST(Box2DTimeOfImpact, NeverHidesAnImpactTheLibraryWouldFind) {
     edge.SetTwoSided({-2, 0}, {2, 0.3f});
     const b2Shape* shapes[] = {&boxes[0], &boxes[1], &boxes[2], &wedge, &balls[0], &balls[1], &edge};
 
-    int shortcuts = 0, touching = 0;
+    Tally tally;
     for (int i = 0; i < 40000; ++i) {
         const float far = (i % 4 == 0) ? 400.0f : 0.0f;
         const float reach = (i % 3 == 0) ? 0.05f : (i % 3 == 1 ? 0.5f : 2.5f);
@@ -169,16 +182,11 @@ TEST(Box2DTimeOfImpact, NeverHidesAnImpactTheLibraryWouldFind) {
         };
         Mover a = mover(shapes[rng() % 7]), b = mover(shapes[rng() % 7]);
         if (rng() % 2) b.to = b.from;  // the ground stays where it is
-        const b2TOIInput in = Input(a, b);
-        const b2TOIOutput::State library = Library(in);
-        touching += library == b2TOIOutput::e_touching;
-        if (!SeparatedThroughout(in)) continue;
-        ++shortcuts;
-        ASSERT_NE(library, b2TOIOutput::e_touching) << "pair " << i;
+        ASSERT_NO_FATAL_FAILURE(tally.Check(Input(a, b), i));
     }
     // Both answers were common enough to mean something.
-    EXPECT_GT(shortcuts, 5000);
-    EXPECT_GT(touching, 2000);
+    EXPECT_GT(tally.shortcuts, 5000);
+    EXPECT_GT(tally.touching, 2000);
 }
 
 // Right at the edge: a body resting (or sliding) beside the ground at core gaps a hair either side
@@ -248,7 +256,8 @@ TEST(Box2DTimeOfImpact, NeverHidesAnImpactWhateverTheOutlineOrSweep) {
         shapes[count - 1] = &polygons[count - 1];
     }
 
-    int shortcuts = 0, touching = 0, shortSteps = 0;
+    Tally tally;
+    int shortSteps = 0;
     for (int i = 0; i < 20000; ++i) {
         const float far = (i % 5 == 0) ? -2500.0f : 0.0f;
         const float reach = (i % 3 == 0) ? 0.05f : (i % 3 == 1 ? 0.6f : 2.5f);
@@ -269,15 +278,10 @@ TEST(Box2DTimeOfImpact, NeverHidesAnImpactWhateverTheOutlineOrSweep) {
         if (rng() % 2) b.to = b.from;
         const float tMax = (rng() % 3 == 0) ? uniform(0.05f, 1.0f) : 1.0f;
         shortSteps += tMax < 1.0f;
-        const b2TOIInput in = Input(a, b, tMax);
-        const b2TOIOutput::State library = Library(in);
-        touching += library == b2TOIOutput::e_touching;
-        if (!SeparatedThroughout(in)) continue;
-        ++shortcuts;
-        ASSERT_NE(library, b2TOIOutput::e_touching) << "pair " << i;
+        ASSERT_NO_FATAL_FAILURE(tally.Check(Input(a, b, tMax), i));
     }
-    EXPECT_GT(shortcuts, 3000);
-    EXPECT_GT(touching, 1000);
+    EXPECT_GT(tally.shortcuts, 3000);
+    EXPECT_GT(tally.touching, 1000);
     EXPECT_GT(shortSteps, 5000);
 }
 
